@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace halvorin {
+
+// The bytes of the file last read. Each worker owns one; it grows to the largest file
+// it met and is reused, so a run does not allocate per file. Positions at or beyond the
+// count read as 0: a short file never shows the bytes of the one before.
+class RawData {
+  public:
+    static constexpr std::size_t kMaxFileSize = std::size_t{1} << 31; // 2 GiB
+
+    std::size_t count() const noexcept { return count_; }
+    const std::uint8_t* data() const noexcept { return bytes_.data(); }
+    std::uint8_t* data() noexcept { return bytes_.data(); }
+
+    std::uint8_t at(std::size_t pos) const noexcept { return pos < count_ ? bytes_[pos] : 0; }
+    void set(std::size_t pos, std::uint8_t value) noexcept {
+        if (pos < count_) bytes_[pos] = value;
+    }
+
+    // Copies n bytes from pos into out; what lies past the count comes out as 0.
+    void copy(std::size_t pos, std::uint8_t* out, std::size_t n) const noexcept;
+
+    // Replaces the content (for tests and for decoders that build data themselves).
+    void assign(const std::uint8_t* bytes, std::size_t n);
+
+    friend std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path);
+
+  private:
+    void resize(std::size_t n);
+
+    std::vector<std::uint8_t> bytes_;
+    std::size_t count_ = 0;
+};
+
+// Reads the whole file, opened read-only, and returns its size. Throws IoError naming
+// the path and the system's reason for a missing, unreadable or over-large file.
+std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path);
+
+} // namespace halvorin

@@ -1,0 +1,9 @@
+halvorin_test(pipeline_tests
+  SOURCES
+    pipeline/bitmap_test.cpp
+    pipeline/brightness_test.cpp
+    pipeline/labels_test.cpp
+    pipeline/names_test.cpp
+    pipeline/rawdata_test.cpp
+    pipeline/safe_write_test.cpp
+  LIBS halvorin_pipeline)
