@@ -1,0 +1,18 @@
+#include "decoders.h"
+
+namespace halvorin {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        GalileoCommand(),
+    };
+    return commands;
+}
+
+const Command* FindCommand(std::string_view id) {
+    for (const Command& command : Commands())
+        if (command.id == id) return &command;
+    return nullptr;
+}
+
+} // namespace halvorin

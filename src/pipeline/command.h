@@ -1,0 +1,77 @@
+#pragma once
+
+#include "picture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvorin {
+
+class Bitmap;
+class RawData;
+struct BrightnessRange;
+
+// What a decoder works with: one worker's buffer and bitmap, and the stretch setting.
+struct DecodeContext {
+    RawData& raw;
+    Bitmap& bitmap;
+    BrightnessRange& range;
+    bool stretch = false;
+    std::filesystem::path outputBase; // where the command names its pictures itself
+};
+
+// Turns one file into the bitmap; returns rows drawn (or 0/1 for a yes/no decoder).
+// Throws IoError or DecodeError for a file it cannot use.
+using Decoder = std::function<int(const std::filesystem::path& input, DecodeContext& context)>;
+
+enum class CommandKind {
+    Conversion,        // the conversion run over a tree
+    DecompressionPass, // first pass over compressed images: labels and the pcdcomp script
+};
+
+enum class ResultUse {
+    Height,        // the bitmap's height becomes the decoder's result
+    Ignored,       // the decoder sized the bitmap itself
+    WriteWhenTrue, // 0 means: nothing to write for this format
+};
+
+enum class Preparation { Grey, Colour };
+
+// One row of the command table.
+struct Command {
+    std::string id;      // halvorin-cli's name for it
+    std::string caption; // menu caption, with its & accelerator
+    std::string handler; // the window's handler name
+    CommandKind kind = CommandKind::Conversion;
+
+    std::vector<std::string> masks; // searched in this order
+    std::string searchCaption = "Suche Dateien...";
+    Preparation preparation = Preparation::Grey;
+    int fixedWidth = 0; // set before the loop when not 0
+    int fixedHeight = 0;
+
+    Decoder decode;
+    ResultUse result = ResultUse::Height;
+
+    // Only files whose path passes are converted (no caption, nothing else).
+    std::function<bool(const std::filesystem::path&)> nameFilter;
+    // Where pictures are named from; empty means the input path itself.
+    std::function<std::filesystem::path(const std::filesystem::path&)> outputBase;
+    // Skip a format whose extension text occurs in the input's path.
+    bool skipPathsContainingExtension = false;
+    // Extensions of companion files deleted with the raw file (".imq").
+    std::vector<std::string> alsoDelete;
+    // Second passes remove the first pass's script from the settings folder.
+    bool deletesRunScript = false;
+    std::uint8_t gifReduction = rmGrayScale;
+};
+
+// Every command whose decoder exists, in menu order.
+const std::vector<Command>& Commands();
+const Command* FindCommand(std::string_view id);
+
+} // namespace halvorin
