@@ -1,4 +1,5 @@
 #include "decoders.h"
+#include "galileo.h"
 
 namespace halvorin {
 

@@ -10,7 +10,9 @@ ColorWord GreyColor(int value) {
     return v * 0x010101u;
 }
 
-Bitmap::Bitmap(int width, int height, PixelFormat format) { reset(width, height, format); }
+Bitmap::Bitmap(int width, int height, PixelFormat format) {
+    reset(width, height, format);
+}
 
 void Bitmap::reset(int width, int height, PixelFormat format) {
     width_ = std::max(width, 0);
@@ -33,11 +35,14 @@ void Bitmap::setWidth(int width) {
     *this = std::move(wider);
 }
 
-void Bitmap::setFormat(PixelFormat format) { reset(width_, height_, format); }
+void Bitmap::setFormat(PixelFormat format) {
+    reset(width_, height_, format);
+}
 
 void Bitmap::setPixel(int x, int y, ColorWord color) noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::uint8_t* p = row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel());
+    std::uint8_t* p =
+        row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel());
     p[0] = static_cast<std::uint8_t>(color & 0xff);
     if (format_ == PixelFormat::Rgb24) {
         p[1] = static_cast<std::uint8_t>((color >> 8) & 0xff);

@@ -37,7 +37,9 @@ class Bitmap {
     void setWidth(int width);
     void setFormat(PixelFormat format); // every pixel black afterwards
 
-    std::uint8_t* row(int y) noexcept { return pixels_.data() + static_cast<std::size_t>(y) * stride(); }
+    std::uint8_t* row(int y) noexcept {
+        return pixels_.data() + static_cast<std::size_t>(y) * stride();
+    }
     const std::uint8_t* row(int y) const noexcept {
         return pixels_.data() + static_cast<std::size_t>(y) * stride();
     }

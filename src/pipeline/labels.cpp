@@ -5,11 +5,11 @@
 #include "safe_write.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace halvorin {
 namespace {
@@ -55,7 +55,9 @@ class LabelWindow {
     std::size_t len_;
 };
 
-constexpr std::string_view kEndMarker("\x03\x00" "END", 5);
+constexpr std::string_view kEndMarker("\x03\x00"
+                                      "END",
+                                      5);
 
 } // namespace
 

@@ -7,13 +7,15 @@ namespace halvorin {
 namespace fs = std::filesystem;
 
 namespace {
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 } // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
 }
 
 fs::path ReplaceExtension(const fs::path& path, std::string_view ext) {
@@ -42,7 +44,9 @@ std::optional<fs::path> FindNoCase(const fs::path& path) {
     return found;
 }
 
-bool ExistsNoCase(const fs::path& path) { return FindNoCase(path).has_value(); }
+bool ExistsNoCase(const fs::path& path) {
+    return FindNoCase(path).has_value();
+}
 
 bool RemoveNoCase(const fs::path& path) {
     const auto found = FindNoCase(path);

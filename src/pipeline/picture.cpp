@@ -8,10 +8,14 @@ namespace halvorin {
 
 std::string_view FormatExtension(std::uint8_t formatCode) {
     switch (formatCode) {
-    case kFormatGif: return ".gif";
-    case kFormatPng: return ".png";
-    case kFormatJpg: return ".jpg";
-    default: return ".bmp";
+    case kFormatGif:
+        return ".gif";
+    case kFormatPng:
+        return ".png";
+    case kFormatJpg:
+        return ".jpg";
+    default:
+        return ".bmp";
     }
 }
 
@@ -19,10 +23,14 @@ namespace {
 std::vector<std::uint8_t> Encode(const Bitmap& bitmap, std::uint8_t formatCode,
                                  std::uint8_t reduction) {
     switch (formatCode) {
-    case kFormatGif: return EncodeGif(bitmap, reduction);
-    case kFormatPng: return EncodePng(bitmap);
-    case kFormatJpg: return EncodeJpeg(bitmap);
-    default: return EncodeBmp(bitmap);
+    case kFormatGif:
+        return EncodeGif(bitmap, reduction);
+    case kFormatPng:
+        return EncodePng(bitmap);
+    case kFormatJpg:
+        return EncodeJpeg(bitmap);
+    default:
+        return EncodeBmp(bitmap);
     }
 }
 } // namespace

@@ -52,12 +52,13 @@ class RunObserver {
     virtual ~RunObserver() = default;
     virtual void caption(const std::string& /*text*/) {}
     virtual void progress(std::size_t /*done*/, std::size_t /*total*/) {}
-    virtual void pictureWritten(const std::filesystem::path& /*picture*/, const Bitmap& /*bitmap*/) {}
+    virtual void pictureWritten(const std::filesystem::path& /*picture*/,
+                                const Bitmap& /*bitmap*/) {}
     virtual void fileFailed(const std::filesystem::path& /*file*/, const std::string& /*reason*/) {}
 };
 
 struct RunSettings {
-    unsigned jobs = 0;                      // worker threads; 0 = one per core
+    unsigned jobs = 0;                       // worker threads; 0 = one per core
     std::filesystem::path settingsRunScript; // removed by the second passes before searching
 };
 

@@ -54,7 +54,8 @@ fs::path TemporarySibling(const fs::path& path) {
 void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> bytes) {
     for (int attempt = 0;; ++attempt) {
         const fs::path temp = TemporarySibling(path);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 8) continue;
             throw IoError(path, errno);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <stdexcept>
-#include <cstdlib>
 
 namespace halvorin::test {
 
@@ -15,7 +15,8 @@ namespace halvorin::test {
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvorin-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "halvorin-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -38,7 +39,8 @@ class TempDir {
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void WriteText(const std::filesystem::path& path, std::string_view text) {
@@ -50,6 +52,8 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::filesystem::path SamplesDir() { return HALVORIN_SAMPLES_DIR; }
+inline std::filesystem::path SamplesDir() {
+    return HALVORIN_SAMPLES_DIR;
+}
 
 } // namespace halvorin::test

@@ -1,0 +1,113 @@
+// Galileo SSI raw frames: a text label ended by a zero byte, then 1000-byte line records
+// (200-byte prefix, 800 pixels). Binary header records may sit between label and lines,
+// and zero padding after them, so the first record is found by its prefix marker or,
+// failing that, from the file size.
+#include "galileo.h"
+
+#include "bitmap.h"
+#include "labels.h"
+#include "rawdata.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace halvorin {
+namespace {
+
+constexpr int kSide = 800;
+constexpr std::size_t kRecord = 1000;
+constexpr std::size_t kPrefix = 200;
+constexpr std::size_t kImageBytes = kRecord * kSide;
+
+bool IsHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+std::size_t FindFirstZero(const RawData& raw) {
+    if (raw.count() <= 1) return raw.count();
+    const void* zero = std::memchr(raw.data() + 1, 0, raw.count() - 1);
+    return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - raw.data())
+                : raw.count();
+}
+
+std::ptrdiff_t FindLineMarker(const RawData& raw) {
+    const auto count = static_cast<std::ptrdiff_t>(raw.count());
+    const std::uint8_t* b = raw.data();
+    for (std::ptrdiff_t p = 1; p <= count - 128; ++p) {
+        if (b[p] == 2 && b[p + 1] == 0 && b[p + 2] == 0 && b[p + 3] == 0 &&
+            (b[p + 126] == 30 || b[p + 126] == 31))
+            return p;
+    }
+    return count - 127;
+}
+
+bool GalileoNameFilter(const std::filesystem::path& input) {
+    // The first four characters must read as a whole number: blanks, an optional sign,
+    // then decimal digits or a hexadecimal number introduced by $, x or 0x.
+    const std::string head = input.filename().string().substr(0, 4);
+    std::size_t i = 0;
+    while (i < head.size() && head[i] == ' ') ++i;
+    if (i < head.size() && (head[i] == '+' || head[i] == '-')) ++i;
+    bool hex = false;
+    if (i < head.size() && (head[i] == '$' || head[i] == 'x' || head[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < head.size() && head[i] == '0' &&
+               (head[i + 1] == 'x' || head[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == head.size()) return false;
+    for (; i < head.size(); ++i)
+        if (!(hex ? IsHexDigit(head[i]) : IsDigit(head[i]))) return false;
+    return true;
+}
+
+int DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    const auto count = static_cast<std::ptrdiff_t>(ReadRawFile(raw, input));
+    WriteLabelFile(raw, input, FindFirstZero(raw));
+
+    std::ptrdiff_t start = FindLineMarker(raw);
+    Bitmap& bitmap = context.bitmap;
+    bitmap.reset(kSide, kSide);
+    if (start < static_cast<std::ptrdiff_t>(kRecord) - 1) return 1;
+    if (start >= static_cast<std::ptrdiff_t>(kImageBytes) && count < 832000) start = count - 799500;
+    if (count % static_cast<std::ptrdiff_t>(kRecord) == 0)
+        start = count - static_cast<std::ptrdiff_t>(kImageBytes);
+
+    // A small file whose size is a multiple of 1000 puts the start before position 0:
+    // those pixels stay black.
+    for (int y = 0; y < kSide; ++y) {
+        const std::ptrdiff_t line = start + static_cast<std::ptrdiff_t>(kPrefix + kRecord * y);
+        if (line >= count) return y + 1;
+        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(line, 0);
+        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(line + kSide, count);
+        if (to > from)
+            std::memcpy(bitmap.row(y) + (from - line), raw.data() + from,
+                        static_cast<std::size_t>(to - from));
+        if (to == count) return y + 1; // the file's last byte was drawn
+    }
+    return kSide;
+}
+
+Command GalileoCommand() {
+    Command c;
+    c.id = "galileo";
+    c.caption = "&Galileo";
+    c.handler = "GalileoClick";
+    c.masks = {"?????.img"};
+    c.decode = DecodeGalileo;
+    c.result = ResultUse::Height;
+    c.nameFilter = GalileoNameFilter;
+    return c;
+}
+
+} // namespace halvorin

@@ -1,0 +1,81 @@
+#include "find_files.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace halvorin {
+namespace fs = std::filesystem;
+
+namespace {
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// '?' also matches nothing where the name or its extension ends, as the home platform's
+// file search does: "?????.img" finds 1234.img.
+bool Match(std::string_view name, std::string_view mask) {
+    while (!mask.empty()) {
+        const char m = mask.front();
+        if (m == '*') {
+            mask.remove_prefix(1);
+            for (std::size_t skip = 0; skip <= name.size(); ++skip)
+                if (Match(name.substr(skip), mask)) return true;
+            return false;
+        }
+        if (m == '?') {
+            if (!name.empty() && name.front() != '.') name.remove_prefix(1);
+            mask.remove_prefix(1);
+            continue;
+        }
+        if (name.empty() || Lower(name.front()) != Lower(m)) return false;
+        name.remove_prefix(1);
+        mask.remove_prefix(1);
+    }
+    return name.empty();
+}
+
+bool LessNoCase(const fs::path& a, const fs::path& b) {
+    const std::string x = a.filename().string();
+    const std::string y = b.filename().string();
+    const bool less = std::lexicographical_compare(
+        x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) { return Lower(p) < Lower(q); });
+    const bool greater = std::lexicographical_compare(
+        y.begin(), y.end(), x.begin(), x.end(), [](char p, char q) { return Lower(p) < Lower(q); });
+    return less || (!greater && x < y);
+}
+
+void ScanFolder(const fs::path& folder, std::string_view mask, std::vector<fs::path>& list) {
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return; // an unreadable folder is passed over
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::directory_entry& entry = *it;
+        std::error_code kind;
+        if (entry.is_directory(kind) && !entry.is_symlink(kind)) {
+            folders.push_back(entry.path());
+        } else if (!entry.is_directory(kind) && Match(entry.path().filename().string(), mask)) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end(), LessNoCase);
+    std::sort(folders.begin(), folders.end(), LessNoCase);
+    list.insert(list.end(), files.begin(), files.end());
+    for (const fs::path& sub : folders) ScanFolder(sub, mask, list);
+}
+
+} // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    return Match(name, mask);
+}
+
+void FindFiles(const fs::path& start, std::string_view mask, std::vector<fs::path>& list) {
+    if (start.empty()) return;
+    ScanFolder(start, mask, list);
+}
+
+} // namespace halvorin

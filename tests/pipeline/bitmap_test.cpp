@@ -1,0 +1,45 @@
+#include "bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace halvorin {
+namespace {
+
+TEST(Bitmap, SettingTheHeightKeepsTheRowsAbove) {
+    Bitmap bitmap(4, 3, PixelFormat::Grey8);
+    bitmap.setPixel(1, 0, GreyColor(10));
+    bitmap.setPixel(2, 2, GreyColor(20));
+    bitmap.setHeight(1);
+    EXPECT_EQ(bitmap.height(), 1);
+    EXPECT_EQ(bitmap.pixel(1, 0), GreyColor(10));
+    bitmap.setHeight(3);
+    EXPECT_EQ(bitmap.pixel(2, 2), 0u) << "rows added later are black";
+}
+
+TEST(Bitmap, SettingTheWidthKeepsEachRowsLeftPart) {
+    Bitmap bitmap(3, 2, PixelFormat::Rgb24);
+    bitmap.setPixel(0, 1, 0x030201);
+    bitmap.setPixel(2, 1, 0x060504);
+    bitmap.setWidth(2);
+    EXPECT_EQ(bitmap.pixel(0, 1), 0x030201u);
+    bitmap.setWidth(3);
+    EXPECT_EQ(bitmap.pixel(2, 1), 0u);
+}
+
+TEST(Bitmap, DrawingOutsideIsIgnored) {
+    Bitmap bitmap(2, 2, PixelFormat::Grey8);
+    bitmap.setPixel(-1, 0, GreyColor(255));
+    bitmap.setPixel(2, 0, GreyColor(255));
+    bitmap.setPixel(0, 2, GreyColor(255));
+    for (std::uint8_t v : bitmap.pixels()) EXPECT_EQ(v, 0);
+}
+
+TEST(SetGreyPalette, MakesAColourBitmapGrey) {
+    Bitmap bitmap(800, 800, PixelFormat::Rgb24);
+    SetGreyPalette(bitmap);
+    EXPECT_EQ(bitmap.format(), PixelFormat::Grey8);
+    EXPECT_EQ(bitmap.stride(), 800u);
+}
+
+} // namespace
+} // namespace halvorin
