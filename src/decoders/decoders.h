@@ -6,5 +6,9 @@ namespace halvorin {
 
 // One per decoder file; the registry lists them in menu order.
 Command GalileoCommand();
+Command VoyagerPass1Command();
+Command VikingOrbiterPass1Command();
+Command VoyagerPass2Command();
+Command VikingOrbiterPass2Command();
 
 } // namespace halvorin

@@ -6,6 +6,10 @@ namespace halvorin {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         GalileoCommand(),
+        VoyagerPass1Command(),
+        VoyagerPass2Command(),
+        VikingOrbiterPass1Command(),
+        VikingOrbiterPass2Command(),
     };
     return commands;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "command.h"
+
+#include <filesystem>
+
+namespace halvorin {
+
+// The largest picture a second pass draws; labels stating more are refused before
+// anything is allocated.
+inline constexpr int kSecondPassMaxSide = 65535;
+inline constexpr long long kSecondPassMaxPixels = 1LL << 26;
+
+// Draws a headerless 8-bit image left by pcdcomp (the ".xxx" file), sized by the
+// ".lbl" side file beside it or by the defaults. Bytes the file lacks stay black.
+// Throws DecodeError for an empty file or a size out of bounds.
+int DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context, int defaultSamples,
+                     int defaultLines);
+
+int DecodeVoyagerPass2(const std::filesystem::path& input, DecodeContext& context);
+int DecodeVikingOrbiterPass2(const std::filesystem::path& input, DecodeContext& context);
+
+} // namespace halvorin

@@ -1,0 +1,25 @@
+// "&Voyager Pass 2": the 800 x 800 Voyager images that pcdcomp decompressed from
+// "c*.imq"; deleting the raw data also removes the compressed original.
+#include "decoders.h"
+#include "second_pass.h"
+
+namespace halvorin {
+
+int DecodeVoyagerPass2(const std::filesystem::path& input, DecodeContext& context) {
+    return DecodeSecondPass(input, context, 800, 800);
+}
+
+Command VoyagerPass2Command() {
+    Command c;
+    c.id = "voyager-pass2";
+    c.caption = "&Voyager Pass 2";
+    c.handler = "Konvertieren1Click";
+    c.masks = {"c*.xxx"};
+    c.decode = DecodeVoyagerPass2;
+    c.result = ResultUse::Ignored;
+    c.alsoDelete = {".imq"};
+    c.deletesRunScript = true;
+    return c;
+}
+
+} // namespace halvorin

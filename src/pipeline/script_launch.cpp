@@ -1,0 +1,151 @@
+// Starting the decompression pass's script. No shell command string is ever built: the
+// script's path travels as one argv entry.
+#include "decompression_pass.h"
+#include "errors.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace halvorin {
+namespace {
+
+// What execvp would run for name, looked up before forking (no allocation after it).
+std::optional<std::string> FindOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return std::nullopt;
+    std::string_view rest(path);
+    for (;;) {
+        const auto colon = rest.find(':');
+        std::string folder(rest.substr(0, colon));
+        if (folder.empty()) folder = ".";
+        std::string candidate = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+// Several terminals take what follows -e as one command string and split it at blanks;
+// only a path without blanks or shell characters reaches them intact.
+bool IsPlainPath(std::string_view path) {
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '+';
+        if (!plain) return false;
+    }
+    return !path.empty();
+}
+
+// Only async-signal-safe calls from here to execve: the program may have other threads.
+[[noreturn]] void ExecDetached(char* const* argv, char** env, int reportFd) {
+    ::setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDIN_FILENO);
+        if (devNull != STDIN_FILENO) ::close(devNull);
+    }
+    // Descriptors of ours that lack close-on-exec must not live on in the script.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execve(argv[0], argv, env);
+    const int error = errno;
+    [[maybe_unused]] const auto put = ::write(reportFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// Starts args[0] (a full path) in a session of its own whose parent is init: we never
+// wait for it and no zombie of it stays with us. Returns 0, or the errno of the failure.
+int SpawnDetached(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    char** env = environ;
+
+    // The grandchild writes its exec error here; a successful exec closes the pipe.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return error;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) ExecDetached(argv.data(), env, report[1]);
+        if (grandchild < 0) {
+            const int error = errno;
+            [[maybe_unused]] const auto put = ::write(report[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+} // namespace
+
+void StartScriptDetached(const std::filesystem::path& script) {
+    const std::string path = std::filesystem::absolute(script).string();
+    if (HasDisplay() && IsPlainPath(path)) {
+        if (const auto terminal = FindOnPath("x-terminal-emulator"))
+            if (SpawnDetached({*terminal, "-e", path}) == 0) return;
+    }
+    if (const int error = SpawnDetached({"/bin/sh", path}); error != 0)
+        throw IoError(script, error);
+}
+
+int RunScriptAndWait(const std::filesystem::path& script) {
+    std::string sh = "/bin/sh";
+    std::string path = script.string();
+    char* argv[] = {sh.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    if (const int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ); error != 0)
+        throw IoError(script, error);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw IoError(script, errno);
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
+} // namespace halvorin
