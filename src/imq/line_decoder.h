@@ -1,0 +1,46 @@
+#pragma once
+
+#include "huffman_tree.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace halvorin::imq {
+
+// Turns one compressed line record into pixel values: the first byte is the first value, then
+// code words, read from the most significant bit of each byte, each give the difference to
+// the value before. Codes up to kTableBits long are looked up at once; longer ones finish
+// with a walk down the tree.
+class LineDecoder {
+  public:
+    LineDecoder(const HuffmanTree& tree, std::size_t width);
+
+    // Writes the values the record holds to line[0 ..]. Positions it does not reach keep what
+    // they held: a short line shows the rest of the line before, as the archives expect.
+    // Surplus bits and a code word cut off by the record's end are ignored.
+    void Decode(std::span<const std::uint8_t> record, std::span<std::uint8_t> line) const;
+
+  private:
+    static constexpr unsigned kTableBits = 11;
+
+    struct Step {
+        std::uint16_t target; // a leaf's difference, or the inner node reached after kTableBits
+        std::uint8_t bits;    // bits the step consumes
+        bool leaf;
+    };
+    struct WalkNode {
+        std::int32_t child[2];
+        std::uint8_t delta;
+        bool leaf;
+    };
+
+    void BuildTable(std::int32_t root);
+
+    std::size_t width_;
+    std::vector<WalkNode> nodes_;
+    std::vector<Step> table_;
+};
+
+} // namespace halvorin::imq
