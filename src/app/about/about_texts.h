@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ AboutTexts AboutTextsFor(int userLanguage);
 
 // A version number with two decimals and the locale's decimal separator, no group separator.
 QString FormatVersionNumber(double number, const QLocale& locale = QLocale());
+
+// The program file's date as the about box shows it: the locale's short date, a blank and its
+// long time without the time zone; the time is left out at exactly midnight.
+QString FormatFileDate(const QDateTime& time, const QLocale& locale = QLocale());
 
 // Puts `values` in place of the %f and %d marks of `pattern`, one after the other.
 QString FillMessage(const QString& pattern, const QStringList& values);

@@ -75,6 +75,7 @@ class TInfoDialog : public QDialog {
     void archiveArrived(QByteArray archive);
     void archiveFailed();
     void saveAndOpen(const QByteArray& archive);
+    QString versionMessage(const QString& pattern) const;
     void setRunning(bool running);
 
     AboutTexts texts_;

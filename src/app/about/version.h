@@ -22,6 +22,7 @@ bool GetVersionString(QString& text, const std::optional<ProgramVersion>& versio
 
 // major + minor / 100 (1.06 for 1.6.0.0), the number the version file on the server is compared
 // with. Without version information the result is false and `number` is left unchanged.
-bool GetVersionNumber(double& number, const std::optional<ProgramVersion>& version = BuildVersion());
+bool GetVersionNumber(double& number,
+                      const std::optional<ProgramVersion>& version = BuildVersion());
 
 } // namespace halvorin
