@@ -2,6 +2,7 @@ halvorin_test(pipeline_tests
   SOURCES
     pipeline/bitmap_test.cpp
     pipeline/brightness_test.cpp
+    pipeline/decompression_pass_test.cpp
     pipeline/labels_test.cpp
     pipeline/names_test.cpp
     pipeline/rawdata_test.cpp
