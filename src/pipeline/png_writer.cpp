@@ -1,9 +1,11 @@
 #include "picture.h"
-
-#include <stdexcept>
+#include "png_encoding.h"
 
 namespace halvorin {
 
-std::vector<std::uint8_t> EncodePng(const Bitmap&) { throw std::logic_error("png writer not built yet"); }
+// Chosen by bench/encode (docs/performance.md, "Picture encoding").
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
+    return EncodePngDeflate(bitmap, PngFilter::Up, 1);
+}
 
 } // namespace halvorin
