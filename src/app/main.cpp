@@ -1,0 +1,40 @@
+// halvorin: the desktop program.
+#include "build_settings.h"
+#include "main_window.h"
+#include "settings_paths.h"
+#include "shell.h"
+#include "user_language.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <cstdio>
+
+#ifdef HALVORIN_HAVE_ABOUT
+#include "infodialog.h"
+#endif
+
+int main(int argc, char* argv[]) {
+    using namespace halvorin;
+    QApplication app(argc, argv);
+
+    // The settings folders are fixed before the program names itself or opens a window;
+    // the program list gets the name the program has until then.
+    const SystemFolders system = CurrentSystemFolders();
+    SettingsPaths paths = DetermineSettingsPaths(system);
+    if (!RegisterProgram(paths, system))
+        std::fprintf(stderr, "halvorin: cannot record the program in %s\n",
+                     qPrintable(QDir::toNativeSeparators(ProgramListPath(paths))));
+
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationVersion(QString::fromUtf8(build::kVersion));
+    QApplication::setDesktopFileName(QStringLiteral("halvorin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/halvorin.png")));
+
+    TVoyagermain window(paths, system.programFile, MakeDesktopShell());
+#ifdef HALVORIN_HAVE_ABOUT
+    window.setInfoDialog(new TInfoDialog(UserLanguage(), &window));
+#endif
+    window.show();
+    return app.exec();
+}

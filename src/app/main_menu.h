@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+namespace halvorin {
+
+// One item of the main menu: its design name, caption with & accelerator, shortcut, and the
+// handler that runs it. Conversion items name the handler of their command in the command
+// table; the window wires them by that name.
+struct MenuItemSpec {
+    const char* name;
+    const char* caption;
+    const char* shortcut; // "" for none
+    const char* handler;
+    bool checkable = false;
+    bool checked = false;
+};
+
+struct MenuSpec {
+    const char* name;
+    const char* caption;
+    std::vector<MenuItemSpec> items;
+};
+
+// The menu bar, in display order.
+const std::vector<MenuSpec>& MainMenuTable();
+
+} // namespace halvorin

@@ -1,0 +1,310 @@
+#include "main_window.h"
+
+#include "build_settings.h"
+#include "ini_file.h"
+#include "main_menu.h"
+#include "path_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QUrl>
+
+#ifdef HALVORIN_HAVE_ABOUT
+#include "infodialog.h"
+#endif
+
+namespace halvorin {
+namespace {
+
+constexpr QSize kDesignSize(862, 926);
+constexpr QPoint kDesignPosition(332, 155);
+
+const Command* FindCommandByHandler(const char* handler) {
+    for (const Command& command : Commands())
+        if (command.kind == CommandKind::Conversion && command.handler == handler) return &command;
+    return nullptr;
+}
+
+} // namespace
+
+TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
+                           std::unique_ptr<Shell> shell, QSize screen, QWidget* parent)
+    : QMainWindow(parent), Bmp(800, 800, PixelFormat::Rgb24), paths_(paths),
+      programFile_(programFile), shell_(std::move(shell)), worker_(new RunWorker(this)) {
+    setObjectName(QStringLiteral("Voyagermain"));
+    setWindowTitle(kApplicationTitle);
+    resize(kDesignSize);
+    move(kDesignPosition);
+
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(Image1);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCentralWidget(scroll);
+
+    progress_ = new QProgressBar;
+    progress_->setMaximumWidth(240);
+    progress_->hide();
+    statusBar()->addPermanentWidget(progress_);
+
+    buildMenu();
+
+    connect(worker_, &RunWorker::captionChanged, this, &TVoyagermain::showCaption);
+    connect(worker_, &RunWorker::progressChanged, this, &TVoyagermain::showProgress);
+    connect(worker_, &RunWorker::pictureWritten, this, &TVoyagermain::showPicture);
+    connect(worker_, &RunWorker::fileFailed, this, &TVoyagermain::showFailedFile);
+    connect(worker_, &RunWorker::runFailed, this, &TVoyagermain::showRunFailure);
+    connect(worker_, &RunWorker::scriptWritten, this,
+            [this](const QString& script) { shell_->startScript(script); });
+    connect(worker_, &RunWorker::finished, this, &TVoyagermain::runEnded);
+
+    MoveSettingsToAppFolder(paths_, {SettingsFileName(programFile_)}, kApplicationTitle,
+                            programFile_);
+    LoadFormPlacement(*this, paths_.settingsFile, screen);
+    loadSettings();
+    removeStaleScript();
+}
+
+TVoyagermain::~TVoyagermain() {
+    // The run's threads report to this window; they must be gone before it is.
+    worker_->control().cancel();
+    worker_->wait();
+}
+
+void TVoyagermain::setInfoDialog(TInfoDialog* dialog) {
+    infoDialog_ = dialog;
+#ifdef HALVORIN_HAVE_ABOUT
+    // One update check at a time.
+    if (dialog)
+        connect(dialog, &TInfoDialog::updateCheckRunningChanged, item("AufneueVersionprfen1"),
+                &QAction::setDisabled);
+#endif
+}
+
+QAction* TVoyagermain::item(const char* name) const {
+    return findChild<QAction*>(QLatin1String(name));
+}
+
+void TVoyagermain::buildMenu() {
+    for (const MenuSpec& spec : MainMenuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.caption));
+        menu->setObjectName(QLatin1String(spec.name));
+        for (const MenuItemSpec& itemSpec : spec.items) {
+            QAction* action = menu->addAction(QString::fromUtf8(itemSpec.caption));
+            action->setObjectName(QLatin1String(itemSpec.name));
+            action->setProperty("handler", QLatin1String(itemSpec.handler));
+            if (*itemSpec.shortcut)
+                action->setShortcut(QKeySequence(QLatin1String(itemSpec.shortcut)));
+            action->setCheckable(itemSpec.checkable);
+            action->setChecked(itemSpec.checked);
+            wireItem(action, itemSpec.handler);
+        }
+    }
+}
+
+// An item runs the window's slot of its handler's name, or else the command of the command
+// table with that handler; an item whose command does not exist in this build stays disabled.
+void TVoyagermain::wireItem(QAction* action, const char* handler) {
+    const QByteArray slot = QByteArray(handler) + "()";
+    if (metaObject()->indexOfSlot(slot.constData()) >= 0) {
+        const QByteArray name(handler);
+        connect(action, &QAction::triggered, this,
+                [this, name] { QMetaObject::invokeMethod(this, name.constData()); });
+        if (name == "BatchProcessClick") runItems_.push_back({action, true});
+        return;
+    }
+    const Command* command = FindCommandByHandler(handler);
+    if (command)
+        connect(action, &QAction::triggered, this, [this, command] { runConversion(*command); });
+    action->setEnabled(command != nullptr);
+    runItems_.push_back({action, command != nullptr});
+}
+
+RunOptions TVoyagermain::currentOptions() const {
+    RunOptions options;
+    options.png = item("pngfile")->isChecked();
+    options.jpg = item("jpgfile")->isChecked();
+    options.gif = item("giffile")->isChecked();
+    options.deleteRaw = item("rohdatenloeschen")->isChecked();
+    options.stretch = item("Helligkeitstrecken")->isChecked();
+    return options;
+}
+
+void TVoyagermain::loadSettings() {
+    const StoredOptions stored =
+        ReadStoredOptions(IniFile::load(paths_.settingsFile), {currentOptions(), Lastdir});
+    item("pngfile")->setChecked(stored.run.png);
+    item("jpgfile")->setChecked(stored.run.jpg);
+    item("giffile")->setChecked(stored.run.gif);
+    item("rohdatenloeschen")->setChecked(stored.run.deleteRaw);
+    item("Helligkeitstrecken")->setChecked(stored.run.stretch);
+    Lastdir = stored.lastdir;
+}
+
+// Placement first, then the options, each reading the file afresh, so neither overwrites
+// what the other wrote. A file that cannot be written is reported once.
+void TVoyagermain::saveSettings() {
+    bool saved = SaveFormPlacement(*this, paths_.settingsFile);
+    IniFile ini = IniFile::load(paths_.settingsFile);
+    WriteStoredOptions(ini, {currentOptions(), Lastdir});
+    saved = ini.save(paths_.settingsFile) && saved;
+    if (!saved)
+        shell_->showError(this, QStringLiteral("Die Einstellungen konnten nicht in %1 gespeichert "
+                                               "werden.")
+                                    .arg(QDir::toNativeSeparators(paths_.settingsFile)));
+}
+
+// A script left by an earlier version of the program; whether it goes is of no consequence.
+void TVoyagermain::removeStaleScript() {
+    QFile::remove(paths_.settingsFolder + QStringLiteral("run.sh"));
+}
+
+void TVoyagermain::closeEvent(QCloseEvent* event) {
+    if (!settingsSaved_) {
+        Closing = true;
+        worker_->control().cancel();
+        saveSettings();
+        settingsSaved_ = true;
+    }
+    if (worker_->active()) {
+        // The files in hand finish first; the window goes at once and the program ends
+        // when the run has stopped.
+        closeWhenIdle_ = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TVoyagermain::Konvertierenabbrchen1Click() {
+    Closing = true;
+    worker_->control().cancel();
+}
+
+// Qt has already inverted the check mark when a checkable item's handler runs.
+void TVoyagermain::Pause1Click() {
+    worker_->control().setPaused(item("Pause1")->isChecked());
+}
+
+void TVoyagermain::Beenden1Click() {
+    close();
+}
+
+void TVoyagermain::BildindieZiwschenablagekopieren1Click() {
+    if (!picture_.isNull()) QApplication::clipboard()->setImage(picture_);
+}
+
+// The five settings items: the run reads them again for each file it starts.
+void TVoyagermain::giffileClick() {
+    worker_->control().setOptions(currentOptions());
+}
+
+void TVoyagermain::Info1Click() {
+#ifdef HALVORIN_HAVE_ABOUT
+    if (infoDialog_) infoDialog_->showInfo();
+#endif
+}
+
+void TVoyagermain::WebDoku1Click() {
+    shell_->openUrl(QUrl(QString::fromUtf8(build::kDocUrl)));
+}
+
+void TVoyagermain::AufneueVersionprfen1Click() {
+#ifdef HALVORIN_HAVE_ABOUT
+    if (infoDialog_) infoDialog_->checkForUpdateFromMenu();
+#endif
+}
+
+// The folder prompt of every run: Lastdir preselected while it still names a folder; a
+// confirmed choice becomes Lastdir.
+bool TVoyagermain::askStartFolder() {
+    if (!Lastdir.isEmpty() && !QFileInfo(Lastdir).isDir()) Lastdir.clear();
+    const std::optional<QString> folder =
+        shell_->chooseFolder(this, QStringLiteral("Startverzeichnis wählen"), Lastdir);
+    if (!folder) return false;
+    Lastdir = QDir::cleanPath(*folder);
+    return true;
+}
+
+void TVoyagermain::prepareRun() {
+    RunControl& control = worker_->control();
+    control.reset();
+    control.setOptions(currentOptions());
+    control.setPaused(item("Pause1")->isChecked());
+    setRunning(true);
+}
+
+void TVoyagermain::runConversion(const Command& command) {
+    if (worker_->active()) return;
+    Closing = false;
+    if (!askStartFolder()) return;
+    RunSettings settings;
+    settings.settingsRunScript = ToPath(paths_.settingsFolder + QStringLiteral("run.sh"));
+    prepareRun();
+    worker_->startConversion(command, Lastdir, settings);
+}
+
+void TVoyagermain::BatchProcessClick() {
+    if (worker_->active()) return;
+    Closing = false;
+    if (!askStartFolder()) return;
+    prepareRun();
+    worker_->startDecompressionPass(Lastdir, paths_.tempFolder,
+                                    QFileInfo(programFile_).absolutePath());
+}
+
+void TVoyagermain::setRunning(bool running) {
+    for (const RunItem& runItem : runItems_)
+        runItem.action->setEnabled(runItem.available && !running);
+    progress_->setRange(0, 0); // busy until the run knows how many files it has
+    progress_->setVisible(running);
+}
+
+void TVoyagermain::showCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void TVoyagermain::showProgress(qint64 done, qint64 total) {
+    // QProgressBar counts in int; scale a list too long for it.
+    const qint64 scale = total > 1'000'000 ? total / 1'000'000 + 1 : 1;
+    progress_->setRange(0, static_cast<int>(total / scale));
+    progress_->setValue(static_cast<int>(done / scale));
+}
+
+void TVoyagermain::showPicture(const QImage& picture) {
+    picture_ = picture;
+    Image1->setPixmap(QPixmap::fromImage(picture_));
+    Image1->adjustSize();
+}
+
+// The caption is the status line and keeps the run's own texts; a file that gave no picture
+// is named below, so the user learns why.
+void TVoyagermain::showFailedFile(const QString& file, const QString& reason) {
+    statusBar()->showMessage(QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
+}
+
+void TVoyagermain::showRunFailure(const QString& reason) {
+    if (!closeWhenIdle_) shell_->showError(this, reason);
+}
+
+void TVoyagermain::runEnded() {
+    setRunning(false);
+    emit runFinished();
+    if (closeWhenIdle_) close();
+}
+
+} // namespace halvorin

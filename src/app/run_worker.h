@@ -1,0 +1,57 @@
+#pragma once
+
+#include "command.h"
+#include "run.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace halvorin {
+
+// Runs a conversion or the decompression pass away from the window's thread and hands what
+// it reports back as queued signals: the window never blocks, and the run's threads never
+// touch a widget.
+class RunWorker : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit RunWorker(QObject* parent = nullptr);
+    ~RunWorker() override; // waits for a run in progress
+
+    // Pause, cancel and the live options of the run in progress (and the next one).
+    RunControl& control() { return control_; }
+    bool active() const { return active_; }
+
+    // Both expect no run in progress. start is the start folder of the tree.
+    void startConversion(const Command& command, const QString& start, const RunSettings& settings);
+    void startDecompressionPass(const QString& start, const QString& tempFolder,
+                                const QString& programFolder);
+
+    // Blocks until the run in progress has ended.
+    void wait();
+
+  signals:
+    void captionChanged(const QString& caption);
+    void progressChanged(qint64 done, qint64 total);
+    void pictureWritten(const QImage& picture);
+    void fileFailed(const QString& file, const QString& reason);
+    // The run could not go on (the search or the script failed); the reason for the user.
+    void runFailed(const QString& reason);
+    // The decompression pass wrote its script.
+    void scriptWritten(const QString& script);
+    void finished();
+
+  private:
+    class Observer;
+    template <typename Job> void start(Job job);
+
+    RunControl control_;
+    std::unique_ptr<Observer> observer_;
+    QFutureWatcher<void> watcher_;
+    bool active_ = false;
+};
+
+} // namespace halvorin

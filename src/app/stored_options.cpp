@@ -1,0 +1,44 @@
+#include "stored_options.h"
+
+#include "ini_file.h"
+
+namespace halvorin {
+namespace {
+
+const QString kSection = QStringLiteral("Einstellungen");
+
+// In the order the file has always been read and written.
+struct Flag {
+    const char* key;
+    bool RunOptions::*member;
+};
+constexpr Flag kFlags[] = {
+    {"PNG", &RunOptions::png},
+    {"JPG", &RunOptions::jpg},
+    {"GIF", &RunOptions::gif},
+    {"Rohdaten", &RunOptions::deleteRaw},
+    {"Helligkeit", &RunOptions::stretch},
+};
+const QString kLastdir = QStringLiteral("Lastdir");
+
+} // namespace
+
+StoredOptions ReadStoredOptions(const IniFile& ini, const StoredOptions& defaults) {
+    StoredOptions options = defaults;
+    for (const Flag& flag : kFlags) {
+        const bool fallback = defaults.run.*flag.member;
+        options.run.*flag.member =
+            ini.readInteger(kSection, QLatin1String(flag.key), fallback) != 0;
+    }
+    options.lastdir = ini.readString(kSection, kLastdir, defaults.lastdir);
+    return options;
+}
+
+void WriteStoredOptions(IniFile& ini, const StoredOptions& options) {
+    for (const Flag& flag : kFlags)
+        ini.writeString(kSection, QLatin1String(flag.key),
+                        options.run.*flag.member ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeString(kSection, kLastdir, options.lastdir);
+}
+
+} // namespace halvorin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "run.h"
+
+#include <QString>
+
+namespace halvorin {
+
+class IniFile;
+
+// The options of the settings menu and the last start folder, as the settings file keeps
+// them in the section "Einstellungen".
+struct StoredOptions {
+    RunOptions run; // defaults: PNG on, everything else off
+    QString lastdir;
+};
+
+// Each missing or unreadable key keeps the value of defaults. Flags are integers (decimal, or
+// hexadecimal with 0x or $), any non-zero value meaning on.
+StoredOptions ReadStoredOptions(const IniFile& ini, const StoredOptions& defaults);
+// Flags are written as "1" and "0".
+void WriteStoredOptions(IniFile& ini, const StoredOptions& options);
+
+} // namespace halvorin

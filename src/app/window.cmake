@@ -1,0 +1,30 @@
+# The main window, the settings module and start-up. Included from CMakeLists.txt.
+
+add_library(halvorin_app_core STATIC
+  form_placement.cpp
+  ini_file.cpp
+  main_menu.cpp
+  main_window.cpp
+  picture_image.cpp
+  run_worker.cpp
+  settings_paths.cpp
+  shell.cpp
+  stored_options.cpp
+  user_language.cpp
+)
+target_include_directories(halvorin_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(halvorin_app_core
+  PUBLIC Qt6::Widgets Qt6::Concurrent halvorin_pipeline halvorin_decoders halvorin_build_settings
+  PRIVATE halvorin_options)
+if(TARGET halvorin_about)
+  target_link_libraries(halvorin_app_core PUBLIC halvorin_about)
+  target_compile_definitions(halvorin_app_core PUBLIC HALVORIN_HAVE_ABOUT)
+endif()
+
+add_executable(halvorin main.cpp)
+qt_add_resources(halvorin halvorin_icons PREFIX "/" BASE icons FILES icons/halvorin.png)
+target_link_libraries(halvorin PRIVATE halvorin_app_core halvorin_options)
+
+install(TARGETS halvorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES halvorin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES icons/halvorin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
