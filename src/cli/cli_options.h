@@ -1,0 +1,32 @@
+#pragma once
+
+#include "run.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvorin::cli {
+
+enum class Action { Convert, List, Help, Version };
+
+struct CliOptions {
+    Action action = Action::Convert;
+    std::string command;
+    std::filesystem::path folder;
+    RunOptions run;
+    unsigned jobs = 0; // 0: one per core
+    bool quiet = false;
+};
+
+// argv (without the program name) to options; throws UsageError on bad arguments.
+CliOptions ParseArguments(const std::vector<std::string>& args);
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string UsageText();
+
+} // namespace halvorin::cli

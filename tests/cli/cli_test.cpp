@@ -1,0 +1,105 @@
+#include "cli_run.h"
+#include "temp_dir.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace halvorin::cli {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(ParseArguments, FormatsDefaultToPngAlone) {
+    const CliOptions o = ParseArguments({"galileo", "/data"});
+    EXPECT_TRUE(o.run.png);
+    EXPECT_FALSE(o.run.jpg || o.run.gif || o.run.deleteRaw || o.run.stretch);
+    const CliOptions all = ParseArguments(
+        {"--jpg", "galileo", "--gif", "/d", "--jobs", "2", "--delete-raw", "--stretch", "--quiet"});
+    EXPECT_TRUE(all.run.jpg && all.run.gif && all.run.deleteRaw && all.run.stretch && all.quiet);
+    EXPECT_FALSE(all.run.png);
+    EXPECT_EQ(all.jobs, 2u);
+    EXPECT_EQ(ParseArguments({"--", "galileo", "-odd-folder"}).folder, "-odd-folder");
+}
+
+TEST(ParseArguments, BadArgumentsAreUsageErrors) {
+    const std::vector<std::vector<std::string>> bad = {{},
+                                                       {"galileo"},
+                                                       {"galileo", "a", "b"},
+                                                       {"--jobs", "0", "galileo", "x"},
+                                                       {"--jobs", "lots", "galileo", "x"},
+                                                       {"--colour", "galileo", "x"},
+                                                       {"galileo", "x", "--jobs"}};
+    for (const auto& args : bad) EXPECT_THROW(ParseArguments(args), UsageError);
+}
+
+int RunArgs(const std::vector<std::string>& args, std::string* out = nullptr,
+            std::string* err = nullptr) {
+    std::ostringstream o, e;
+    RunControl control;
+    const int status = RunCli(ParseArguments(args), o, e, false, control);
+    if (out) *out = o.str();
+    if (err) *err = e.str();
+    return status;
+}
+
+TEST(RunCli, UnknownCommandOrFolderIsExitTwo) {
+    test::TempDir dir;
+    std::string err;
+    EXPECT_EQ(RunArgs({"nosuch", dir.path().string()}, nullptr, &err), kExitUsage);
+    EXPECT_NE(err.find("nosuch"), std::string::npos);
+    EXPECT_EQ(RunArgs({"galileo", (dir / "missing").string()}, nullptr, &err), kExitUsage);
+}
+
+TEST(RunCli, ListNamesEveryCommandWithItsCaption) {
+    std::string out;
+    EXPECT_EQ(RunArgs({"--list"}, &out), kExitOk);
+    EXPECT_NE(out.find("galileo\tGalileo\n"), std::string::npos);
+}
+
+// A Galileo frame: label, zero byte, then 800 line records whose pixels are all v.
+std::vector<std::uint8_t> Frame(std::uint8_t v) {
+    std::vector<std::uint8_t> bytes(804000, v);
+    bytes[0] = 'L';
+    bytes[1] = 0;
+    return bytes;
+}
+
+TEST(RunCli, ConvertsAFolderAndReportsFailures) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "1001.img", Frame(40));
+    test::WriteBytes(dir / "sub" / "1002.IMG", Frame(90));
+    fs::create_directory(dir / "2000.img"); // a folder with a matching name is no file
+    std::string out, err;
+    EXPECT_EQ(RunArgs({"galileo", dir.path().string(), "--jobs", "2"}, &out, &err), kExitOk) << err;
+    EXPECT_TRUE(fs::exists(dir / "1001.png"));
+    EXPECT_TRUE(fs::exists(dir / "sub" / "1002.png"));
+    EXPECT_EQ(out, "galileo: 2 files, 2 pictures written, 0 failed\n");
+
+    // An unreadable file fails alone and is named with its reason.
+    test::WriteBytes(dir / "1003.img", Frame(1));
+    fs::remove(dir / "1003.img");
+    fs::create_symlink(dir / "gone", dir / "1003.img");
+    EXPECT_EQ(RunArgs({"galileo", dir.path().string(), "--jpg"}, &out, &err), kExitSomeFailed);
+    EXPECT_NE(err.find("1003.img"), std::string::npos) << err;
+    EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(dir / "1001.jpg"));
+}
+
+TEST(HalvorinCli, ProgramAnswersHelpAndVersion) {
+    const std::string cli = HALVORIN_BINARY_DIR "/bin/halvorin-cli";
+    for (const char* arg : {"--help", "--version", "--list"}) {
+        FILE* pipe = ::popen((cli + " " + arg).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buf[256];
+        const bool printed = std::fgets(buf, sizeof buf, pipe) != nullptr;
+        while (std::fgets(buf, sizeof buf, pipe)) {
+        }
+        EXPECT_TRUE(printed) << arg;
+        EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 0) << arg;
+    }
+    EXPECT_EQ(WEXITSTATUS(std::system((cli + " galileo >/dev/null 2>&1").c_str())), 2);
+}
+
+} // namespace
+} // namespace halvorin::cli

@@ -1,0 +1,157 @@
+#include "bitmap.h"
+#include "brightness.h"
+#include "galileo.h"
+#include "rawdata.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace halvorin {
+namespace {
+namespace fs = std::filesystem;
+
+// A Galileo-like file: a short label ended by a zero byte, then bytes that never form a
+// line marker (no 0 or 2), with a marker planted where the case asks.
+std::vector<std::uint8_t> GalileoFile(std::size_t size, std::optional<std::size_t> marker,
+                                      std::uint8_t byte126 = 30) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<std::uint8_t>(k % 250 + 3);
+    const std::string label = "LABEL";
+    if (size > label.size()) {
+        std::copy(label.begin(), label.end(), bytes.begin());
+        bytes[label.size()] = 0;
+    }
+    if (marker) {
+        bytes[*marker] = 2;
+        bytes[*marker + 1] = bytes[*marker + 2] = bytes[*marker + 3] = 0;
+        bytes[*marker + 126] = byte126;
+    }
+    return bytes;
+}
+
+struct Decoded {
+    int rows;
+    Bitmap bitmap;
+    RawData raw;
+};
+
+Decoded Decode(const test::TempDir& dir, const std::vector<std::uint8_t>& bytes) {
+    const fs::path input = dir / "1234.img";
+    test::WriteBytes(input, bytes);
+    Decoded d{0, Bitmap(800, 800, PixelFormat::Grey8), RawData()};
+    BrightnessRange range;
+    DecodeContext context{d.raw, d.bitmap, range, false, input};
+    d.rows = DecodeGalileo(input, context);
+    return d;
+}
+
+struct OffsetCase {
+    std::size_t size;
+    std::optional<std::size_t> marker;
+    std::ptrdiff_t start; // first line record; -1 when nothing is drawn
+    int rows;
+};
+
+class GalileoOffsets : public ::testing::TestWithParam<OffsetCase> {};
+
+TEST_P(GalileoOffsets, DrawsFromTheFirstLineRecord) {
+    const OffsetCase& c = GetParam();
+    test::TempDir dir;
+    const auto bytes = GalileoFile(c.size, c.marker);
+    const Decoded d = Decode(dir, bytes);
+    EXPECT_EQ(d.rows, c.rows);
+    if (c.start < 0) {
+        for (int x = 0; x < 800; ++x) ASSERT_EQ(d.bitmap.pixel(x, 0), 0u) << x;
+        return;
+    }
+    for (int y : {0, 1, 400, c.rows - 1}) {
+        for (int x : {0, 1, 799}) {
+            const std::size_t b = static_cast<std::size_t>(c.start) + 200 +
+                                  1000 * static_cast<std::size_t>(y) + static_cast<std::size_t>(x);
+            const ColorWord want = b < c.size ? GreyColor(bytes[b]) : 0;
+            ASSERT_EQ(d.bitmap.pixel(x, y), want) << "x " << x << " y " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GalileoOffsets,
+    ::testing::Values(OffsetCase{900000, 100000, 100000, 800}, // size a multiple of 1000
+                      OffsetCase{810500, 10500, 10500, 800},
+                      OffsetCase{812345, std::nullopt, 12845, 800}, // 300 pixels of line 799
+                      OffsetCase{850123, std::nullopt, -1, 1},
+                      OffsetCase{800500, 500, -1, 1},        // marker too early
+                      OffsetCase{900000, 500, -1, 1},        // even with a size a multiple of 1000
+                      OffsetCase{300100, 5123, 5123, 295})); // ends inside line 294
+
+TEST(Galileo, MarkerWithTheWrongByte126IsPassedOver) {
+    test::TempDir dir;
+    auto bytes = GalileoFile(810001, 6001);
+    bytes[2000] = 2;
+    bytes[2001] = bytes[2002] = bytes[2003] = 0;
+    bytes[2126] = 29;
+    RawData raw;
+    raw.assign(bytes.data(), bytes.size());
+    EXPECT_EQ(FindLineMarker(raw), 6001);
+}
+
+TEST(Galileo, SmallFilesNeverReadOutsideTheData) {
+    test::TempDir dir;
+    for (std::size_t size : {0u, 1u, 128u, 129u, 1126u, 5000u, 6000u}) {
+        auto bytes = GalileoFile(size, std::nullopt);
+        if (size > 5) bytes[5] = 7; // no label end either
+        const Decoded d = Decode(dir, bytes);
+        EXPECT_GE(d.rows, 1) << size;
+        fs::remove(dir / "1234.lbl");
+    }
+}
+
+TEST(Galileo, LabelSideFileHoldsTheTextAndIsNotReplaced) {
+    test::TempDir dir;
+    Decode(dir, GalileoFile(810500, 10500));
+    EXPECT_EQ(test::ReadBytes(dir / "1234.lbl"),
+              std::vector<std::uint8_t>({'L', 'A', 'B', 'E', 'L'}));
+    auto other = GalileoFile(810500, 10500);
+    other[0] = 'X';
+    Decode(dir, other);
+    EXPECT_EQ(test::ReadBytes(dir / "1234.lbl")[0], 'L');
+}
+
+TEST(Galileo, LabelWithoutZeroByteIsTheWholeFile) {
+    RawData raw;
+    const std::vector<std::uint8_t> bytes = {0, 5, 6, 7};
+    raw.assign(bytes.data(), bytes.size());
+    EXPECT_EQ(FindFirstZero(raw), 4u) << "byte 0 is never examined";
+}
+
+TEST(Galileo, NameFilterWantsFourCharactersThatReadAsANumber) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1234.img", true},   {"12345.img", true},  {"1234a.img", true},
+        {"c1234.img", false}, {"abcde.img", false}, {"$abc.img", true},
+        {"-123.img", true},   {"12 4.img", false},  {"12.img", false}};
+    for (const auto& [name, converted] : cases)
+        EXPECT_EQ(GalileoNameFilter(fs::path("/v") / name), converted) << name;
+}
+
+TEST(Galileo, RealFramesStartWhereTheirRecordsBegin) {
+    const fs::path folder = test::SamplesDir() / "galileo";
+    if (!fs::exists(folder)) GTEST_SKIP() << "no sample files";
+    const std::pair<const char*, std::size_t> frames[] = {
+        {"6300r.img", 13000}, {"C0003061900R.IMG", 4000}, {"C0532836239R.IMG", 8000}};
+    for (const auto& [name, start] : frames) {
+        test::TempDir dir;
+        const auto bytes = test::ReadBytes(folder / name);
+        const Decoded d = Decode(dir, bytes);
+        EXPECT_EQ(d.rows, 800) << name;
+        for (int y : {0, 799})
+            for (int x : {0, 400, 799})
+                EXPECT_EQ(d.bitmap.pixel(x, y),
+                          GreyColor(bytes[start + 200 + 1000 * static_cast<std::size_t>(y) +
+                                          static_cast<std::size_t>(x)]))
+                    << name;
+    }
+}
+
+} // namespace
+} // namespace halvorin
