@@ -43,6 +43,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QS
     auto* button = new QPushButton(parent->style()->standardIcon(glyph), caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
+    // Small glyphs leave room for the English captions in the buttons' fixed widths.
+    button->setIconSize({12, 12});
     button->setToolTip(hint);
     return button;
 }
@@ -141,6 +143,7 @@ void TInfoDialog::showInfo() {
 }
 
 void TInfoDialog::checkForUpdateFromMenu() {
+    if (running_) return;
     Zipname = QStringLiteral("halvorin.zip");
     getnewversionClick();
 }
