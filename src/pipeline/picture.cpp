@@ -36,9 +36,9 @@ std::vector<std::uint8_t> Encode(const Bitmap& bitmap, std::uint8_t formatCode,
 } // namespace
 
 std::filesystem::path SavePicture(const Bitmap& bitmap, const std::filesystem::path& name,
-                                  std::uint8_t formatCode, std::uint8_t reduction) {
+                                  std::uint8_t formatCode, std::uint8_t reduction, Flush flush) {
     const auto target = ReplaceExtension(name, FormatExtension(formatCode));
-    WriteFileReplacing(target, Encode(bitmap, formatCode, reduction));
+    WriteFileReplacing(target, Encode(bitmap, formatCode, reduction), flush);
     return target;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "safe_write.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -20,8 +22,10 @@ std::string_view FormatExtension(std::uint8_t formatCode);
 
 // Writes the bitmap to name with its extension replaced by the format's, replacing an
 // existing file atomically. Returns the path written; throws IoError on failure.
+// Flush::Yes when the raw file will be deleted once the picture is written.
 std::filesystem::path SavePicture(const Bitmap& bitmap, const std::filesystem::path& name,
-                                  std::uint8_t formatCode, std::uint8_t reduction);
+                                  std::uint8_t formatCode, std::uint8_t reduction,
+                                  Flush flush = Flush::Yes);
 
 // The encoders, bitmap in, file bytes out.
 std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);

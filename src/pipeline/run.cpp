@@ -109,8 +109,11 @@ class TreeRun {
             if (ExistsNoCase(ReplaceExtension(base, ext))) continue;
             if (written && format.code != kFormatJpg) continue;
             if (!decode(worker, input, base, options)) continue;
+            // Flushed only where the raw file goes next: otherwise a flush per picture
+            // costs more than decoding and encoding it.
             const fs::path picture =
-                SavePicture(worker.bitmap, base, format.code, command_.gifReduction);
+                SavePicture(worker.bitmap, base, format.code, command_.gifReduction,
+                            options.deleteRaw ? Flush::Yes : Flush::No);
             ++pictures_;
             written = true;
             observer_.pictureWritten(picture, worker.bitmap);

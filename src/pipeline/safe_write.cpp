@@ -27,10 +27,11 @@ void WriteAll(int fd, const fs::path& path, std::span<const std::uint8_t> bytes)
 }
 
 // Writes, flushes and closes; on any failure the descriptor is closed and the error thrown.
-void FinishFile(int fd, const fs::path& path, std::span<const std::uint8_t> bytes) {
+void FinishFile(int fd, const fs::path& path, std::span<const std::uint8_t> bytes,
+                Flush flush = Flush::Yes) {
     try {
         WriteAll(fd, path, bytes);
-        if (::fsync(fd) != 0) throw IoError(path, errno);
+        if (flush == Flush::Yes && ::fsync(fd) != 0) throw IoError(path, errno);
     } catch (...) {
         ::close(fd);
         throw;
@@ -51,7 +52,7 @@ fs::path TemporarySibling(const fs::path& path) {
 
 } // namespace
 
-void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> bytes) {
+void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> bytes, Flush flush) {
     for (int attempt = 0;; ++attempt) {
         const fs::path temp = TemporarySibling(path);
         const int fd =
@@ -61,7 +62,7 @@ void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> byte
             throw IoError(path, errno);
         }
         try {
-            FinishFile(fd, temp, bytes);
+            FinishFile(fd, temp, bytes, flush);
             if (::rename(temp.c_str(), path.c_str()) != 0) throw IoError(path, errno);
         } catch (...) {
             ::unlink(temp.c_str());

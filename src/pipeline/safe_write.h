@@ -9,9 +9,15 @@ namespace halvorin {
 // Every file the program writes goes through these two. Both throw IoError naming the
 // path and the system's reason.
 
-// Writes bytes to a temporary name in the same folder, flushes it to disk and renames it
-// over path: a crash never leaves a truncated file under the final name.
-void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+enum class Flush {
+    No,  // the rename alone keeps a crashed process from leaving a truncated file
+    Yes, // on disk before returning: something will be deleted on the strength of it
+};
+
+// Writes bytes to a temporary name in the same folder and renames it over path: the
+// final name never holds a truncated file.
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                        Flush flush = Flush::Yes);
 
 // Creates path exclusively (never following a link planted there) and writes bytes.
 // Returns false, writing nothing, when path already exists.

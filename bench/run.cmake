@@ -1,0 +1,2 @@
+add_executable(galileo_corpus galileo_corpus.cpp)
+target_link_libraries(galileo_corpus PRIVATE halvorin_options)
