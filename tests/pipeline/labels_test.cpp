@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace halvorin {
 namespace {
@@ -128,13 +127,12 @@ TEST(WriteLabelFile, DoesNotFollowAPlantedLink) {
     EXPECT_EQ(test::ReadBytes(victim), std::vector<std::uint8_t>({'k', 'e', 'e', 'p'}));
 }
 
-TEST(WriteLabelFile, UnwritableFolderNamesThePath) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST(WriteLabelFile, UnwritableSideFileNamesThePath) {
     test::TempDir dir;
-    ::chmod(dir.path().c_str(), 0500);
+    test::WriteText(dir / "file", "");
     const RawData raw = FromText("label");
     try {
-        WriteLabelFile(raw, dir / "x.img", 5);
+        WriteLabelFile(raw, dir / "file" / "x.img", 5); // a file where a folder should be
         FAIL() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("x.lbl"), std::string::npos);
