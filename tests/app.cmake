@@ -1,1 +1,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/app/about.cmake)
+
+halvorin_test(app_tests
+  SOURCES
+    app/app_qt_app.cpp
+    app/form_placement_test.cpp
+    app/ini_file_test.cpp
+    app/main_window_test.cpp
+    app/picture_image_test.cpp
+    app/run_wiring_test.cpp
+    app/settings_paths_test.cpp
+    app/stored_options_test.cpp
+  LIBS halvorin_app_core)

@@ -72,7 +72,8 @@ void RunWorker::startDecompressionPass(const QString& start, const QString& temp
         [this, folder = ToPath(start), temp = ToPath(tempFolder), program = ToPath(programFolder)] {
             const DecompressionResult result =
                 RunDecompressionPass(folder, temp, program, control_, *observer_);
-            if (!result.cancelled && !result.script.empty())
+            // A script without a file to decompress would only flash a terminal window.
+            if (!result.cancelled && result.queued > 0 && !result.script.empty())
                 emit scriptWritten(ToQString(result.script));
         });
 }
