@@ -89,7 +89,10 @@ std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path) {
 
 void WriteOutput(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string hidden = path.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    hidden.append(".XXXXXX");
+    std::string temp = (folder / hidden).string();
     Descriptor file(::mkstemp(temp.data()));
     if (file.get() < 0) throw FileError(path, SystemReason(errno));
     try {
