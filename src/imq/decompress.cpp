@@ -59,9 +59,9 @@ EncodingHistogram ReadEncodingHistogram(RecordReader& records, const ObjectRecor
     return counts;
 }
 
-std::string CutOffWarning(std::size_t line) {
-    return "the file is cut off in image line " + std::to_string(line) +
-           "; the lines up to there are decoded";
+void MarkCutOff(DecodeSummary& summary, std::size_t line) {
+    summary.cutOff = true;
+    summary.warnings.push_back("the file is cut off in image line " + std::to_string(line));
 }
 
 } // namespace
@@ -87,14 +87,16 @@ DecodeSummary Decompress(std::span<const std::uint8_t> file, const LineSink& sin
     std::vector<std::uint8_t> line(summary.layout.width, 0);
     while (summary.lines < summary.layout.maxLines) {
         const Record record = records.Next();
-        if (record.status == RecordStatus::EndOfFile || record.data.empty()) break;
+        if (record.data.empty()) {
+            if (record.status == RecordStatus::CutOff) MarkCutOff(summary, summary.lines + 1);
+            break;
+        }
         decoder.Decode(record.data, line);
         ++summary.lines;
         summary.pixelSum = std::accumulate(line.begin(), line.end(), summary.pixelSum);
         sink(line);
         if (record.status == RecordStatus::CutOff) {
-            summary.cutOff = true;
-            summary.warnings.push_back(CutOffWarning(summary.lines));
+            MarkCutOff(summary, summary.lines);
             break;
         }
     }

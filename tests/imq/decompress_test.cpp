@@ -102,6 +102,16 @@ TEST(DecompressDamaged, CutOffLineDecodesWhatIsThereThenEnds) {
     EXPECT_TRUE(image.pixels == shortLine.pixels);
 }
 
+TEST(DecompressDamaged, LengthWordWithoutItsDataIsACutToo) {
+    const auto parts = SmallVoyager(6);
+    Bytes file = test::imq::Assemble(parts);
+    file.resize(file.size() - parts.lines[5].size() - parts.lines[5].size() % 2);
+    const DecompressedImage image = Decompress(file);
+    EXPECT_TRUE(image.summary.cutOff);
+    EXPECT_EQ(image.summary.lines, 5u);
+    EXPECT_TRUE(Contains(image.summary.warnings, "line 6"));
+}
+
 TEST(DecompressDamaged, CutBeforeTheFirstLineIsAnError) {
     const auto parts = SmallVoyager(2);
     const Bytes whole = test::imq::Assemble(parts);
