@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "find_files.h"
+#include "folder_names.h"
 #include "labels.h"
 #include "names.h"
 #include "rawdata.h"
@@ -42,9 +43,9 @@ void WriteLabelAsText(RawData& raw, const fs::path& input) {
 }
 
 // The decompressed image, or a picture made from it by the second pass, is there already.
-bool AlreadyDecompressed(const fs::path& input) {
+bool AlreadyDecompressed(const fs::path& input, FolderNames& names) {
     for (const char* ext : {".xxx", ".png", ".gif", ".jpg"})
-        if (ExistsNoCase(ReplaceExtension(input, ext))) return true;
+        if (names.contains(ReplaceExtension(input, ext))) return true;
     return false;
 }
 
@@ -78,14 +79,16 @@ DecompressionResult RunDecompressionPass(const fs::path& start, const fs::path& 
     if (n > 0) script.begin(fs::absolute(programFolder));
 
     RawData raw;
+    FolderNames names;
     for (std::size_t i = 0; i < n; ++i) {
         const fs::path& input = files[i];
         try {
-            if (!ExistsNoCase(LabelPath(input))) {
+            if (!names.contains(LabelPath(input))) {
                 WriteLabelAsText(raw, input);
+                names.add(LabelPath(input));
                 observer.caption("Bearbeite " + std::to_string(i) + " von " + std::to_string(n));
             }
-            if (!AlreadyDecompressed(input)) {
+            if (!AlreadyDecompressed(input, names)) {
                 script.add(input);
                 ++result.queued;
             }
