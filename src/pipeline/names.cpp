@@ -1,6 +1,7 @@
 #include "names.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <system_error>
 
 namespace halvorin {
@@ -31,17 +32,20 @@ std::optional<fs::path> FindNoCase(const fs::path& path) {
     if (fs::exists(fs::symlink_status(path, ec))) return path;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const std::string wanted = path.filename().string();
-    fs::directory_iterator it(folder, ec);
-    if (ec) return std::nullopt;
-    std::optional<fs::path> found;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const std::string name = it->path().filename().string();
+    // readdir, not directory_iterator: this reads the whole folder for every missing
+    // companion of every file, and building a path per entry made it cost seconds in a
+    // folder of a few thousand files.
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
         // Several spellings may exist; take the first in name order so the answer is stable.
-        if (EqualsNoCase(name, wanted) && (!found || name < found->filename().string()))
-            found = path.parent_path() / name;
+        if (EqualsNoCase(name, wanted) && (!found || name < *found)) found = std::string(name);
     }
-    return found;
+    ::closedir(dir);
+    if (!found) return std::nullopt;
+    return path.parent_path() / *found;
 }
 
 bool ExistsNoCase(const fs::path& path) {
