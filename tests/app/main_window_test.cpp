@@ -167,6 +167,10 @@ TEST_F(WindowTest, ConversionItemsAreEnabledExactlyWhenTheirCommandExists) {
         }
     }
     EXPECT_TRUE(item("Galileo")->isEnabled());
+    // Every other item runs a handler of the window and is always there.
+    for (const char* menuName : {"Datei1", "Einstellungen1", "Hilfe1"})
+        for (QAction* action : w.findChild<QMenu*>(menuName)->actions())
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
 }
 
 TEST_F(WindowTest, ClosingSavesPlacementThenOptionsWithoutEitherOverwritingTheOther) {
