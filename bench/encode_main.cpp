@@ -1,7 +1,12 @@
 // Encoding speed and output size of every picture writer on frames of the sizes the
 // missions produce. Prints one line per writer and picture; see docs/performance.md.
 //
-//   bench_encode [--seconds S] [--quick] [--save DIR]
+//   bench_encode [--seconds S] [--quick] [--only TEXT] [--samples DIR] [--save DIR]
+//
+// --only keeps the writers whose name contains TEXT.
+// Besides three synthetic frames (800 x 800 and 1024 x 1024 grey, 830 x 800 colour) it
+// measures real frames from the sample folder when that is present. --save also times
+// SavePicture (encoding plus the safe write with its fsync) into DIR.
 //
 // Speed is measured as thread CPU time, so builds running beside the benchmark on a
 // shared machine disturb the figures less; wall-clock figures are printed as well.
@@ -35,10 +40,7 @@ struct Writer {
     Encoder encode;
 };
 
-struct Picture {
-    std::string name;
-    Bitmap bitmap;
-};
+using Picture = hb::NamedPicture;
 
 double ThreadSeconds() {
     timespec t{};
@@ -64,7 +66,7 @@ void Measure(const Writer& writer, const Picture& picture, double seconds) {
         cpu = ThreadSeconds() - cpu0;
     }
     const double wall = WallSeconds() - wall0;
-    std::printf("%-26s %-16s %6d %9.1f %8.1f %8.1f %10zu %6.1f%%\n", writer.name.c_str(),
+    std::printf("%-24s %-18s %6d %9.1f %8.1f %8.1f %10zu %6.1f%%\n", writer.name.c_str(),
                 picture.name.c_str(), count, count / cpu, pixelBytes * count / cpu / 1e6,
                 pixelBytes * count / wall / 1e6, size,
                 100.0 * static_cast<double>(size) / pixelBytes);
@@ -90,7 +92,7 @@ std::vector<Writer> Writers(bool quick) {
                                [level, filter](const Bitmap& b) {
                                    return hb::EncodePngLibpng(b, level, filter);
                                }});
-    for (int level : {1, 2, 4, 6})
+    for (int level : {1, 2, 6})
         for (auto [filter, name] : {std::pair{PngFilter::None, "None"},
                                     {PngFilter::Sub, "Sub"},
                                     {PngFilter::Up, "Up"},
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
     double seconds = 1.0;
     bool quick = false;
     std::filesystem::path saveFolder;
+    std::filesystem::path samples = HALVORIN_SAMPLES_DIR;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--quick") {
@@ -129,23 +133,31 @@ int main(int argc, char** argv) {
             seconds = 0.2;
         } else if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (arg == "--samples" && i + 1 < argc) {
+            samples = argv[++i];
         } else if (arg == "--save" && i + 1 < argc) {
             saveFolder = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds S] [--quick] [--save DIR]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--seconds S] [--quick] [--only TEXT] [--samples DIR] [--save DIR]\n",
+                argv[0]);
             return 2;
         }
     }
 
-    const std::vector<Picture> pictures = {
-        {"grey 800x800", hb::PlanetFrame(800, 800)},
-        {"grey 1024x1024", hb::PlanetFrame(1024, 1024)},
-        {"colour 830x800", hb::LanderPanorama(830, 800)},
-    };
-    std::printf("%-26s %-16s %6s %9s %8s %8s %10s %7s\n", "writer", "picture", "runs", "pics/s",
+    std::vector<Picture> pictures;
+    pictures.push_back({"grey 800x800", hb::PlanetFrame(800, 800)});
+    pictures.push_back({"grey 1024x1024", hb::PlanetFrame(1024, 1024)});
+    pictures.push_back({"colour 830x800", hb::LanderPanorama(830, 800)});
+    for (Picture& frame : hb::RealFrames(samples)) pictures.push_back(std::move(frame));
+    std::printf("%-24s %-18s %6s %9s %8s %8s %10s %7s\n", "writer", "picture", "runs", "pics/s",
                 "MB/s", "MB/s wl", "bytes", "size");
     for (const Writer& writer : Writers(quick))
-        for (const Picture& picture : pictures) Measure(writer, picture, seconds);
+        if (writer.name.find(only) != std::string::npos)
+            for (const Picture& picture : pictures) Measure(writer, picture, seconds);
 
     if (!saveFolder.empty())
         for (const Picture& picture : pictures) MeasureSaving(picture, saveFolder, seconds);
