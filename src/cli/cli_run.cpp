@@ -48,7 +48,7 @@ int RunFirstPass(const CliOptions& options, std::ostream& out, CliObserver& obse
     if (!options.quiet)
         out << options.command << ": " << result.found << " compressed files, " << result.queued
             << " decompressed" << (result.cancelled ? ", cancelled" : "") << '\n';
-    if (result.cancelled || status != 0) return kExitSomeFailed;
+    if (result.cancelled || result.failed != 0 || status != 0) return kExitSomeFailed;
     return kExitOk;
 }
 

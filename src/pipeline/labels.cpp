@@ -121,7 +121,8 @@ void WriteLabelFile(const RawData& raw, const std::filesystem::path& input, std:
     if (ExistsNoCase(side)) return;
     std::vector<std::uint8_t> label(n);
     raw.copy(0, label.data(), n);
-    WriteNewFile(side, label);
+    // A copy of the label for reading: not worth a disk flush per file.
+    WriteNewFile(side, label, Flush::No);
 }
 
 } // namespace halvorin

@@ -50,11 +50,13 @@ class Fd {
 
 std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path) {
     raw.count_ = 0;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO carrying a raw file's name cannot stall the run.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw IoError(path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw IoError(path, errno);
-    if (!S_ISREG(st.st_mode)) throw IoError(path, EISDIR);
+    if (S_ISDIR(st.st_mode)) throw IoError(path, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw IoError(path, "not a regular file");
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size > RawData::kMaxFileSize) throw IoError(path, "file larger than 2 GiB");
 

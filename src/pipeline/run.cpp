@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "find_files.h"
+#include "folder_names.h"
 #include "names.h"
 #include "rawdata.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -106,7 +108,7 @@ class TreeRun {
             if (command_.skipPathsContainingExtension &&
                 input.string().find(ext) != std::string::npos)
                 continue;
-            if (ExistsNoCase(ReplaceExtension(base, ext))) continue;
+            if (pictureExists(ReplaceExtension(base, ext))) continue;
             if (written && format.code != kFormatJpg) continue;
             if (!decode(worker, input, base, options)) continue;
             // Flushed only where the raw file goes next: otherwise a flush per picture
@@ -116,6 +118,7 @@ class TreeRun {
                             options.deleteRaw ? Flush::Yes : Flush::No);
             ++pictures_;
             written = true;
+            recordPicture(picture);
             observer_.pictureWritten(picture, worker.bitmap);
         }
         return written;
@@ -138,6 +141,16 @@ class TreeRun {
         return true;
     }
 
+    // Existence tests read each folder's names once, not once per missing picture.
+    bool pictureExists(const fs::path& picture) {
+        std::lock_guard lock(namesMutex_);
+        return names_.contains(picture);
+    }
+    void recordPicture(const fs::path& picture) {
+        std::lock_guard lock(namesMutex_);
+        names_.add(picture);
+    }
+
     void deleteRaw(const fs::path& input) {
         std::error_code ec;
         fs::remove(input, ec); // a file that cannot be deleted stays; the picture is written
@@ -149,6 +162,8 @@ class TreeRun {
     const std::vector<fs::path> files_;
     RunControl& control_;
     RunObserver& observer_;
+    std::mutex namesMutex_;
+    FolderNames names_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
     std::atomic<std::size_t> pictures_{0};

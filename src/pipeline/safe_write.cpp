@@ -72,14 +72,14 @@ void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> byte
     }
 }
 
-bool WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+bool WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flush flush) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST) return false;
         throw IoError(path, errno);
     }
     try {
-        FinishFile(fd, path, bytes);
+        FinishFile(fd, path, bytes, flush);
     } catch (...) {
         ::unlink(path.c_str());
         throw;

@@ -21,6 +21,7 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::
 
 // Creates path exclusively (never following a link planted there) and writes bytes.
 // Returns false, writing nothing, when path already exists.
-bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                  Flush flush = Flush::Yes);
 
 } // namespace halvorin

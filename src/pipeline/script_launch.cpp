@@ -136,9 +136,14 @@ int RunScriptAndWait(const std::filesystem::path& script) {
     std::string sh = "/bin/sh";
     std::string path = script.string();
     char* argv[] = {sh.data(), path.data(), nullptr};
+    // pcdcomp's per-file lines go to stderr, keeping stdout for the caller's summary.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t pid = 0;
-    if (const int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ); error != 0)
-        throw IoError(script, error);
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw IoError(script, error);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) throw IoError(script, errno);
