@@ -1,22 +1,26 @@
 // Encoding speed and output size of every picture writer on frames of the sizes the
-// missions produce. Prints one line per writer and picture; see docs/performance.md.
+// missions produce, with the PNG alternatives we chose from; see docs/performance.md.
 //
 //   bench_encode [--seconds S] [--quick] [--only TEXT] [--samples DIR] [--save DIR]
 //
-// --only keeps the writers whose name contains TEXT.
 // Besides three synthetic frames (800 x 800 and 1024 x 1024 grey, 830 x 800 colour) it
-// measures real frames from the sample folder when that is present. --save also times
-// SavePicture (encoding plus the safe write with its fsync) into DIR.
+// measures real frames from the sample folder when that is present. --only keeps the
+// writers whose name contains TEXT; --quick leaves out the PNG alternatives; --save
+// also times SavePicture (encoding plus the safe write) into DIR.
 //
-// Speed is measured as thread CPU time, so builds running beside the benchmark on a
-// shared machine disturb the figures less; wall-clock figures are printed as well.
+// On a shared virtual machine the speed of the host drifts by tens of per cent within
+// minutes, so the writers of one picture take turns in rounds instead of running one
+// after the other: the drift then falls on all of them alike and their ratios hold.
+// Speed is thread CPU time; the wall-clock figure beside it shows what waiting added.
 
 #include "bitmap.h"
 #include "encode_libpng.h"
 #include "encode_pictures.h"
 #include "picture.h"
 #include "png_encoding.h"
+#include "safe_write.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,23 +57,52 @@ double WallSeconds() {
         .count();
 }
 
-void Measure(const Writer& writer, const Picture& picture, double seconds) {
-    const double pixelBytes = static_cast<double>(picture.bitmap.pixels().size());
-    std::size_t size = writer.encode(picture.bitmap).size(); // warm-up
-    int count = 0;
+struct Tally {
+    int runs = 0;
+    int perTurn = 1; // enough runs for a turn of about 10 ms
+    double cpu = 0;
+    double wall = 0;
+    std::size_t size = 0;
+};
+
+void Turn(const Writer& writer, const Bitmap& bitmap, Tally& tally) {
     const double cpu0 = ThreadSeconds();
     const double wall0 = WallSeconds();
-    double cpu = 0;
-    while (count < 3 || cpu < seconds) {
-        size = writer.encode(picture.bitmap).size();
-        ++count;
-        cpu = ThreadSeconds() - cpu0;
+    for (int i = 0; i < tally.perTurn; ++i) tally.size = writer.encode(bitmap).size();
+    tally.cpu += ThreadSeconds() - cpu0;
+    tally.wall += WallSeconds() - wall0;
+    tally.runs += tally.perTurn;
+}
+
+void MeasurePicture(const std::vector<Writer>& writers, const Picture& picture, double seconds) {
+    std::vector<Tally> tallies(writers.size());
+    for (std::size_t w = 0; w < writers.size(); ++w) { // warm-up, and the turn length
+        const double cpu0 = ThreadSeconds();
+        writers[w].encode(picture.bitmap);
+        const double once = std::max(ThreadSeconds() - cpu0, 1e-6);
+        tallies[w].perTurn = std::max(1, static_cast<int>(0.01 / once));
     }
-    const double wall = WallSeconds() - wall0;
-    std::printf("%-24s %-18s %6d %9.1f %8.1f %8.1f %10zu %6.1f%%\n", writer.name.c_str(),
-                picture.name.c_str(), count, count / cpu, pixelBytes * count / cpu / 1e6,
-                pixelBytes * count / wall / 1e6, size,
-                100.0 * static_cast<double>(size) / pixelBytes);
+    const double budget = seconds * static_cast<double>(writers.size());
+    double spent = 0;
+    for (int round = 0; round < 3 || spent < budget; ++round) {
+        spent = 0;
+        for (std::size_t w = 0; w < writers.size(); ++w) {
+            Turn(writers[w], picture.bitmap, tallies[w]);
+            spent += tallies[w].cpu;
+        }
+    }
+
+    const double pixelBytes = static_cast<double>(picture.bitmap.pixels().size());
+    std::printf("\n%s (%.0f kB of pixels)\n", picture.name.c_str(), pixelBytes / 1000);
+    std::printf("  %-24s %7s %9s %8s %8s %10s %7s\n", "writer", "runs", "pics/s", "MB/s", "MB/s wl",
+                "bytes", "size");
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+        const Tally& t = tallies[w];
+        std::printf("  %-24s %7d %9.1f %8.1f %8.1f %10zu %6.1f%%\n", writers[w].name.c_str(),
+                    t.runs, t.runs / t.cpu, pixelBytes * t.runs / t.cpu / 1e6,
+                    pixelBytes * t.runs / t.wall / 1e6, t.size,
+                    100.0 * static_cast<double>(t.size) / pixelBytes);
+    }
     std::fflush(stdout);
 }
 
@@ -84,14 +117,11 @@ std::vector<Writer> Writers(bool quick) {
     if (quick) return writers;
     writers.push_back({"libpng zlib6 adaptive",
                        [](const Bitmap& b) { return hb::EncodePngLibpng(b, 6, PNG_ALL_FILTERS); }});
-    for (int level : {1, 3})
-        for (auto [filter, name] : {std::pair{PNG_FILTER_UP, "Up"},
-                                    {PNG_FILTER_PAETH, "Paeth"},
-                                    {PNG_ALL_FILTERS, "adaptive"}})
-            writers.push_back({"libpng zlib" + std::to_string(level) + " " + name,
-                               [level, filter](const Bitmap& b) {
-                                   return hb::EncodePngLibpng(b, level, filter);
-                               }});
+    for (auto [filter, name] : {std::pair{PNG_FILTER_UP, "Up"},
+                                {PNG_FILTER_PAETH, "Paeth"},
+                                {PNG_ALL_FILTERS, "adaptive"}})
+        writers.push_back({std::string("libpng zlib1 ") + name,
+                           [f = filter](const Bitmap& b) { return hb::EncodePngLibpng(b, 1, f); }});
     for (int level : {1, 2, 6})
         for (auto [filter, name] : {std::pair{PngFilter::None, "None"},
                                     {PngFilter::Sub, "Sub"},
@@ -99,23 +129,26 @@ std::vector<Writer> Writers(bool quick) {
                                     {PngFilter::Average, "Average"},
                                     {PngFilter::Paeth, "Paeth"}})
             writers.push_back({"libdeflate" + std::to_string(level) + " " + name,
-                               [level, filter](const Bitmap& b) {
-                                   return halvorin::EncodePngDeflate(b, filter, level);
+                               [level, f = filter](const Bitmap& b) {
+                                   return halvorin::EncodePngDeflate(b, f, level);
                                }});
     return writers;
 }
 
 void MeasureSaving(const Picture& picture, const std::filesystem::path& folder, double seconds) {
-    int count = 0;
-    const double wall0 = WallSeconds();
-    double wall = 0;
-    while (count < 3 || wall < seconds) {
-        halvorin::SavePicture(picture.bitmap, folder / "frame", halvorin::kFormatPng, 0);
-        ++count;
-        wall = WallSeconds() - wall0;
+    for (auto [flush, name] :
+         {std::pair{halvorin::Flush::Yes, "flushed"}, {halvorin::Flush::No, "not flushed"}}) {
+        int count = 0;
+        const double wall0 = WallSeconds();
+        double wall = 0;
+        while (count < 3 || wall < seconds) {
+            halvorin::SavePicture(picture.bitmap, folder / "frame", halvorin::kFormatPng, 0, flush);
+            ++count;
+            wall = WallSeconds() - wall0;
+        }
+        std::printf("  SavePicture PNG, %-12s %-18s %6d %7.1f pictures/s (wall clock)\n", name,
+                    picture.name.c_str(), count, count / wall);
     }
-    std::printf("SavePicture PNG (with fsync) %-16s %6d %9.1f pictures/s wall\n",
-                picture.name.c_str(), count, count / wall);
 }
 
 } // namespace
@@ -153,13 +186,14 @@ int main(int argc, char** argv) {
     pictures.push_back({"grey 1024x1024", hb::PlanetFrame(1024, 1024)});
     pictures.push_back({"colour 830x800", hb::LanderPanorama(830, 800)});
     for (Picture& frame : hb::RealFrames(samples)) pictures.push_back(std::move(frame));
-    std::printf("%-24s %-18s %6s %9s %8s %8s %10s %7s\n", "writer", "picture", "runs", "pics/s",
-                "MB/s", "MB/s wl", "bytes", "size");
-    for (const Writer& writer : Writers(quick))
-        if (writer.name.find(only) != std::string::npos)
-            for (const Picture& picture : pictures) Measure(writer, picture, seconds);
 
-    if (!saveFolder.empty())
+    std::vector<Writer> writers = Writers(quick);
+    std::erase_if(writers, [&](const Writer& w) { return w.name.find(only) == std::string::npos; });
+    for (const Picture& picture : pictures) MeasurePicture(writers, picture, seconds);
+
+    if (!saveFolder.empty()) {
+        std::printf("\n");
         for (const Picture& picture : pictures) MeasureSaving(picture, saveFolder, seconds);
+    }
     return 0;
 }

@@ -9,6 +9,10 @@
 #include <string>
 #include <unordered_map>
 
+// libimagequant spreads its work over OpenMP threads (GNU libgomp on Debian). Declared
+// here rather than taken from <omp.h>, which a compiler other than GCC may not ship.
+extern "C" void omp_set_num_threads(int);
+
 namespace halvorin {
 namespace {
 
@@ -61,6 +65,10 @@ void Check(liq_error error, const char* step) {
 }
 
 PalettedPicture Quantise(const Bitmap& bitmap) {
+    // The conversion run already gives every core a file of its own; libimagequant's own
+    // threads on top made a quantisation about half as fast on a two-core machine
+    // (bench/encode). The setting holds for the calling thread's parallel regions only.
+    omp_set_num_threads(1);
     const int width = bitmap.width();
     const int height = bitmap.height();
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
