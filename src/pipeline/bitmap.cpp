@@ -31,7 +31,8 @@ void Bitmap::setWidth(int width) {
     if (width == width_) return;
     Bitmap wider(width, height_, format_);
     const std::size_t keep = std::min(stride(), wider.stride());
-    for (int y = 0; y < height_; ++y) std::memcpy(wider.row(y), row(y), keep);
+    if (keep != 0)
+        for (int y = 0; y < height_; ++y) std::memcpy(wider.row(y), row(y), keep);
     *this = std::move(wider);
 }
 

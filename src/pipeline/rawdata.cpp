@@ -12,6 +12,7 @@
 namespace halvorin {
 
 void RawData::copy(std::size_t pos, std::uint8_t* out, std::size_t n) const noexcept {
+    if (n == 0) return; // out may then be null, which memset must not see
     std::size_t have = 0;
     if (pos < count_) {
         have = std::min(n, count_ - pos);

@@ -81,9 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{810500, 10500, 10500, 800},
                       OffsetCase{812345, std::nullopt, 12845, 800}, // 300 pixels of line 799
                       OffsetCase{850123, std::nullopt, -1, 1},
-                      OffsetCase{800500, 500, -1, 1},        // marker too early
-                      OffsetCase{900000, 500, -1, 1},        // even with a size a multiple of 1000
-                      OffsetCase{300100, 5123, 5123, 295})); // ends inside line 294
+                      OffsetCase{800500, 500, -1, 1},       // marker too early
+                      OffsetCase{900000, 500, -1, 1},       // even with a size a multiple of 1000
+                      OffsetCase{300100, 5123, 5123, 295}), // ends inside line 294
+    [](const ::testing::TestParamInfo<OffsetCase>& info) {
+        return "size" + std::to_string(info.param.size) + "_marker" +
+               (info.param.marker ? std::to_string(*info.param.marker) : std::string("none"));
+    });
 
 TEST(Galileo, MarkerWithTheWrongByte126IsPassedOver) {
     test::TempDir dir;
