@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{800500, 500, -1, 1},       // marker too early
                       OffsetCase{900000, 500, -1, 1},       // even with a size a multiple of 1000
                       OffsetCase{300100, 5123, 5123, 295}), // ends inside line 294
-    [](const ::testing::TestParamInfo<OffsetCase>& info) {
-        return "size" + std::to_string(info.param.size) + "_marker" +
-               (info.param.marker ? std::to_string(*info.param.marker) : std::string("none"));
+    [](const ::testing::TestParamInfo<OffsetCase>& param) {
+        return "size" + std::to_string(param.param.size) + "_marker" +
+               (param.param.marker ? std::to_string(*param.param.marker) : std::string("none"));
     });
 
 TEST(Galileo, MarkerWithTheWrongByte126IsPassedOver) {
