@@ -2,8 +2,8 @@
 
 namespace halvorin {
 
-const std::vector<MenuSpec>& MainMenuTable() {
-    static const std::vector<MenuSpec> table = {
+const std::vector<MenuEntry>& MainMenuTable() {
+    static const std::vector<MenuEntry> table = {
         {"Datei1",
          "&Datei",
          {

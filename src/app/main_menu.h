@@ -7,7 +7,7 @@ namespace halvorin {
 // One item of the main menu: its design name, caption with & accelerator, shortcut, and the
 // handler that runs it. Conversion items name the handler of their command in the command
 // table; the window wires them by that name.
-struct MenuItemSpec {
+struct MenuItemEntry {
     const char* name;
     const char* caption;
     const char* shortcut; // "" for none
@@ -16,13 +16,13 @@ struct MenuItemSpec {
     bool checked = false;
 };
 
-struct MenuSpec {
+struct MenuEntry {
     const char* name;
     const char* caption;
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItemEntry> items;
 };
 
 // The menu bar, in display order.
-const std::vector<MenuSpec>& MainMenuTable();
+const std::vector<MenuEntry>& MainMenuTable();
 
 } // namespace halvorin

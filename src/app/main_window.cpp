@@ -99,18 +99,18 @@ QAction* TVoyagermain::item(const char* name) const {
 }
 
 void TVoyagermain::buildMenu() {
-    for (const MenuSpec& spec : MainMenuTable()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.caption));
-        menu->setObjectName(QLatin1String(spec.name));
-        for (const MenuItemSpec& itemSpec : spec.items) {
-            QAction* action = menu->addAction(QString::fromUtf8(itemSpec.caption));
-            action->setObjectName(QLatin1String(itemSpec.name));
-            action->setProperty("handler", QLatin1String(itemSpec.handler));
-            if (*itemSpec.shortcut)
-                action->setShortcut(QKeySequence(QLatin1String(itemSpec.shortcut)));
-            action->setCheckable(itemSpec.checkable);
-            action->setChecked(itemSpec.checked);
-            wireItem(action, itemSpec.handler);
+    for (const MenuEntry& menuEntry : MainMenuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(menuEntry.caption));
+        menu->setObjectName(QLatin1String(menuEntry.name));
+        for (const MenuItemEntry& itemEntry : menuEntry.items) {
+            QAction* action = menu->addAction(QString::fromUtf8(itemEntry.caption));
+            action->setObjectName(QLatin1String(itemEntry.name));
+            action->setProperty("handler", QLatin1String(itemEntry.handler));
+            if (*itemEntry.shortcut)
+                action->setShortcut(QKeySequence(QLatin1String(itemEntry.shortcut)));
+            action->setCheckable(itemEntry.checkable);
+            action->setChecked(itemEntry.checked);
+            wireItem(action, itemEntry.handler);
         }
     }
 }
