@@ -1,2 +1,3 @@
-halvorin_test(cli_tests SOURCES cli/cli_test.cpp LIBS halvorin_cli_lib)
+halvorin_test(cli_tests SOURCES cli/cli_test.cpp pipeline/picture_readers.cpp
+              LIBS halvorin_cli_lib png jpeg gif)
 add_dependencies(cli_tests halvorin-cli)

@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "pipeline/picture_readers.h"
 #include "temp_dir.h"
 
 #include <cstdio>
@@ -75,6 +76,10 @@ TEST(RunCli, ConvertsAFolderAndReportsFailures) {
     EXPECT_TRUE(fs::exists(dir / "1001.png"));
     EXPECT_TRUE(fs::exists(dir / "sub" / "1002.png"));
     EXPECT_EQ(out, "galileo: 2 files, 2 pictures written, 0 failed\n");
+    const test::DecodedPicture png = test::ReadPng(test::ReadBytes(dir / "sub" / "1002.png"));
+    EXPECT_EQ(png.width, 800);
+    EXPECT_EQ(png.height, 800);
+    EXPECT_EQ(png.pixels, std::vector<std::uint8_t>(800 * 800, 90));
 
     // An unreadable file fails alone and is named with its reason.
     test::WriteBytes(dir / "1003.img", Frame(1));
