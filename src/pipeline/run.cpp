@@ -99,9 +99,10 @@ class TreeRun {
         }
     }
 
+    // At most one new picture per file and run: the first format that is on and whose
+    // picture does not exist yet (a yes/no decoder may pass a format on to the next).
     bool writePictures(Worker& worker, const fs::path& input, const RunOptions& options) {
         const fs::path base = command_.outputBase ? command_.outputBase(input) : input;
-        bool written = false;
         for (const Format& format : kFormats) {
             if (!(options.*format.enabled)) continue;
             const auto ext = FormatExtension(format.code);
@@ -109,7 +110,6 @@ class TreeRun {
                 input.string().find(ext) != std::string::npos)
                 continue;
             if (pictureExists(ReplaceExtension(base, ext))) continue;
-            if (written && format.code != kFormatJpg) continue;
             if (!decode(worker, input, base, options)) continue;
             // Flushed only where the raw file goes next: otherwise a flush per picture
             // costs more than decoding and encoding it.
@@ -117,11 +117,11 @@ class TreeRun {
                 SavePicture(worker.bitmap, base, format.code, command_.gifReduction,
                             options.deleteRaw ? Flush::Yes : Flush::No);
             ++pictures_;
-            written = true;
             recordPicture(picture);
             observer_.pictureWritten(picture, worker.bitmap);
+            return true;
         }
-        return written;
+        return false;
     }
 
     // False when a yes/no decoder says there is nothing to write.
