@@ -70,7 +70,7 @@ bool GalileoNameFilter(const std::filesystem::path& input) {
     return true;
 }
 
-int DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
+DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const auto count = static_cast<std::ptrdiff_t>(ReadRawFile(raw, input));
     WriteLabelFile(raw, input, FindFirstZero(raw));
@@ -78,7 +78,7 @@ int DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     std::ptrdiff_t start = FindLineMarker(raw);
     Bitmap& bitmap = context.bitmap;
     bitmap.reset(kSide, kSide);
-    if (start < static_cast<std::ptrdiff_t>(kRecord) - 1) return 1;
+    if (start < static_cast<std::ptrdiff_t>(kRecord) - 1) return {1, true};
     if (start >= static_cast<std::ptrdiff_t>(kImageBytes) && count < 832000) start = count - 799500;
     if (count % static_cast<std::ptrdiff_t>(kRecord) == 0)
         start = count - static_cast<std::ptrdiff_t>(kImageBytes);
@@ -87,15 +87,15 @@ int DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     // those pixels stay black.
     for (int y = 0; y < kSide; ++y) {
         const std::ptrdiff_t line = start + static_cast<std::ptrdiff_t>(kPrefix + kRecord * y);
-        if (line >= count) return y + 1;
+        if (line >= count) return {y + 1, true};
         const std::ptrdiff_t from = std::max<std::ptrdiff_t>(line, 0);
         const std::ptrdiff_t to = std::min<std::ptrdiff_t>(line + kSide, count);
         if (to > from)
             std::memcpy(bitmap.row(y) + (from - line), raw.data() + from,
                         static_cast<std::size_t>(to - from));
-        if (to == count) return y + 1; // the file's last byte was drawn
+        if (to == count) return {y + 1, true}; // the file's last byte was drawn
     }
-    return kSide;
+    return {kSide, true};
 }
 
 Command GalileoCommand() {

@@ -14,6 +14,6 @@ std::size_t FindFirstZero(const RawData& raw);
 // The first line record's prefix marker (2,0,0,0 ... byte 126 = 30 or 31), or count - 127.
 std::ptrdiff_t FindLineMarker(const RawData& raw);
 bool GalileoNameFilter(const std::filesystem::path& input);
-int DecodeGalileo(const std::filesystem::path& input, DecodeContext& context);
+DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context);
 
 } // namespace halvorin

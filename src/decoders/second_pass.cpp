@@ -39,7 +39,7 @@ void CheckGeometry(const std::filesystem::path& input, int samples, int lines) {
 
 } // namespace
 
-int DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context, int defaultSamples,
+DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context, int defaultSamples,
                      int defaultLines) {
     int samples = defaultSamples;
     int lines = defaultLines;
@@ -72,7 +72,7 @@ int DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context,
         const std::uint8_t* bytes = raw.data() + from;
         for (std::size_t x = 0; x < have; ++x) row[x] = map[bytes[x]];
     }
-    return lines;
+    return {lines, true};
 }
 
 } // namespace halvorin

@@ -6,7 +6,7 @@
 
 namespace halvorin {
 
-int DecodeVikingOrbiterPass2(const std::filesystem::path& input, DecodeContext& context) {
+DecodeResult DecodeVikingOrbiterPass2(const std::filesystem::path& input, DecodeContext& context) {
     return DecodeSecondPass(input, context, 1204, 1056);
 }
 

@@ -5,7 +5,7 @@
 
 namespace halvorin {
 
-int DecodeVoyagerPass2(const std::filesystem::path& input, DecodeContext& context) {
+DecodeResult DecodeVoyagerPass2(const std::filesystem::path& input, DecodeContext& context) {
     return DecodeSecondPass(input, context, 800, 800);
 }
 

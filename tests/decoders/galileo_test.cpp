@@ -42,7 +42,7 @@ Decoded Decode(const test::TempDir& dir, const std::vector<std::uint8_t>& bytes)
     Decoded d{0, Bitmap(800, 800, PixelFormat::Grey8), RawData()};
     BrightnessRange range;
     DecodeContext context{d.raw, d.bitmap, range, false, input};
-    d.rows = DecodeGalileo(input, context);
+    d.rows = DecodeGalileo(input, context).rows;
     return d;
 }
 

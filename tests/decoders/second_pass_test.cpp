@@ -39,7 +39,7 @@ struct Decoding {
     BrightnessRange range;
     DecodeContext context{raw, bitmap, range, false, {}};
 
-    int run(Decoder decoder, const fs::path& input, bool stretch = false) {
+    DecodeResult run(Decoder decoder, const fs::path& input, bool stretch = false) {
         context.stretch = stretch;
         return decoder(input, context);
     }

@@ -45,7 +45,7 @@ struct FakeCommand {
             ReadRawFile(c.raw, input);
             c.bitmap.reset(4, 2);
             for (int x = 0; x < 4; ++x) c.bitmap.setPixel(x, 0, GreyColor(c.raw.at(0)));
-            return 2;
+            return DecodeResult{2, true};
         };
     }
 };
@@ -143,7 +143,7 @@ TEST(ConvertTree, AFailedFileIsReportedAndTheRunGoesOn) {
     fake.command.decode = [](const fs::path& input, DecodeContext& c) {
         if (input.filename() == "a.raw") throw std::runtime_error("broken");
         c.bitmap.reset(2, 2);
-        return 2;
+        return DecodeResult{2, true};
     };
     Recorder r;
     const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
@@ -160,7 +160,7 @@ TEST(ConvertTree, HeightResultCutsTheBitmapAndNameFilterSkipsSilently) {
     FakeCommand fake;
     fake.command.decode = [](const fs::path&, DecodeContext& c) {
         c.bitmap.reset(3, 10);
-        return 4;
+        return DecodeResult{4, true};
     };
     fake.command.nameFilter = [](const fs::path& p) { return p.filename() != "skip.raw"; };
     struct Heights : Recorder {
@@ -183,7 +183,7 @@ TEST(ConvertTree, WriteWhenTrueTriesTheNextFormat) {
     fake.command.result = ResultUse::WriteWhenTrue;
     fake.command.decode = [&fake](const fs::path&, DecodeContext& c) {
         c.bitmap.reset(2, 2);
-        return ++fake.calls == 2 ? 1 : 0;
+        return DecodeResult{++fake.calls == 2 ? 1 : 0, true};
     };
     Recorder r;
     RunFake(fake.command, dir.path(), Formats(true, true, true), r);
@@ -208,7 +208,7 @@ TEST(ConvertTree, CancelLetsTheFileInHandFinish) {
     fake.command.decode = [&control](const fs::path&, DecodeContext& c) {
         control.cancel();
         c.bitmap.reset(2, 2);
-        return 2;
+        return DecodeResult{2, true};
     };
     Recorder r;
     control.setOptions(Formats(false, false, true));
@@ -229,7 +229,7 @@ TEST(ConvertTree, PauseHoldsTheNextFileUntilResumed) {
     fake.command.decode = [&](const fs::path&, DecodeContext& c) {
         if (++started == 1) control.setPaused(true);
         c.bitmap.reset(2, 2);
-        return 2;
+        return DecodeResult{2, true};
     };
     Recorder r;
     RunSettings settings;

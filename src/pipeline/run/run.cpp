@@ -128,7 +128,7 @@ class TreeRun {
     bool decode(Worker& worker, const fs::path& input, const fs::path& base,
                 const RunOptions& options) {
         DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
-        const int result = command_.decode(input, context);
+        const int result = command_.decode(input, context).rows;
         switch (command_.result) {
         case ResultUse::Height:
             worker.bitmap.setHeight(std::clamp(result, 0, worker.bitmap.height()));

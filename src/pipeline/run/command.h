@@ -24,9 +24,17 @@ struct DecodeContext {
     std::filesystem::path outputBase; // where the command names its pictures itself
 };
 
-// Turns one file into the bitmap; returns rows drawn (or 0/1 for a yes/no decoder).
-// Throws IoError or DecodeError for a file it cannot use.
-using Decoder = std::function<int(const std::filesystem::path& input, DecodeContext& context)>;
+// What a decoder drew. An incomplete image is still written (users want to see what is
+// there) but reported apart, and it is never a reason to delete the raw file.
+struct DecodeResult {
+    int rows = 0;         // rows drawn (or 0/1 for a yes/no decoder)
+    bool complete = true; // false: the file ended, or was cut off, before the image did
+};
+
+// Turns one file into the bitmap. Throws IoError or DecodeError for a file it cannot use
+// (among them a file with no image behind its label: no picture at all).
+using Decoder =
+    std::function<DecodeResult(const std::filesystem::path& input, DecodeContext& context)>;
 
 enum class CommandKind {
     Conversion,        // the conversion run over a tree

@@ -45,6 +45,27 @@ class RunControl {
     RunOptions options_;
 };
 
+// Why a file gave no complete picture. The front ends word it in their own language:
+// the window in German, the CLI in English.
+enum class Problem {
+    CannotRead,          // the input could not be opened or read (error holds errno)
+    TooLarge,            // larger than anything its product can be
+    NoImage,             // no usable image behind the label (absurd sizes, empty file)
+    Incomplete,          // a picture was written, but the image ended early
+    CannotWrite,         // the picture or a side file could not be written (errno)
+    MissingCompanion,    // a file the product needs beside the input is missing
+    FolderUnreadable,    // a folder of the tree could not be listed (errno)
+    DecompressionFailed, // the compressed data could not be decoded
+    Other,
+};
+
+struct FileProblem {
+    std::filesystem::path path;
+    Problem problem = Problem::Other;
+    int error = 0;      // errno where the system gave one, else 0
+    std::string detail; // the reason in English, without the path
+};
+
 // What a run reports. Calls come from worker threads, so implementations must be
 // thread-safe (the window forwards them to its own thread as queued signals).
 class RunObserver {
@@ -55,6 +76,7 @@ class RunObserver {
     virtual void pictureWritten(const std::filesystem::path& /*picture*/,
                                 const Bitmap& /*bitmap*/) {}
     virtual void fileFailed(const std::filesystem::path& /*file*/, const std::string& /*reason*/) {}
+    virtual void fileProblem(const FileProblem& /*problem*/) {}
 };
 
 struct RunSettings {
@@ -65,7 +87,8 @@ struct RunSettings {
 struct RunSummary {
     std::size_t files = 0;    // listed files
     std::size_t pictures = 0; // pictures written
-    std::size_t failed = 0;   // files that ended in an error
+    std::size_t incomplete = 0; // pictures written from an image that ended early
+    std::size_t failed = 0;     // files that ended in an error
     bool cancelled = false;
 };
 
