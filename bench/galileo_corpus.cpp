@@ -58,14 +58,16 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const int count = std::atoi(argv[2]);
-    for (int sub = 0; sub < 10; ++sub) std::filesystem::create_directories(folder / std::to_string(sub));
+    for (int sub = 0; sub < 10; ++sub)
+        std::filesystem::create_directories(folder / std::to_string(sub));
     std::mt19937 random(1234);
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%04dr.img", 1000 + i); // "?????.img", numeric head
         const auto bytes = Frame(random, i);
         std::ofstream(folder / std::to_string(i % 10) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     return 0;
 }

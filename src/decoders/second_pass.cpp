@@ -39,8 +39,8 @@ void CheckGeometry(const std::filesystem::path& input, int samples, int lines) {
 
 } // namespace
 
-DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context, int defaultSamples,
-                     int defaultLines) {
+DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context,
+                              int defaultSamples, int defaultLines) {
     int samples = defaultSamples;
     int lines = defaultLines;
     ReadGeometry(input, context.raw, samples, lines);

@@ -14,8 +14,8 @@ inline constexpr long long kSecondPassMaxPixels = 1LL << 26;
 // Draws a headerless 8-bit image left by pcdcomp (the ".xxx" file), sized by the
 // ".lbl" side file beside it or by the defaults. Bytes the file lacks stay black.
 // Throws DecodeError for an empty file or a size out of bounds.
-DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context, int defaultSamples,
-                     int defaultLines);
+DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context,
+                              int defaultSamples, int defaultLines);
 
 DecodeResult DecodeVoyagerPass2(const std::filesystem::path& input, DecodeContext& context);
 DecodeResult DecodeVikingOrbiterPass2(const std::filesystem::path& input, DecodeContext& context);

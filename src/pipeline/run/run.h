@@ -85,8 +85,8 @@ struct RunSettings {
 };
 
 struct RunSummary {
-    std::size_t files = 0;    // listed files
-    std::size_t pictures = 0; // pictures written
+    std::size_t files = 0;      // listed files
+    std::size_t pictures = 0;   // pictures written
     std::size_t incomplete = 0; // pictures written from an image that ended early
     std::size_t failed = 0;     // files that ended in an error
     bool cancelled = false;
