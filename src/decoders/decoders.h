@@ -10,5 +10,11 @@ Command VoyagerPass1Command();
 Command VikingOrbiterPass1Command();
 Command VoyagerPass2Command();
 Command VikingOrbiterPass2Command();
+Command PathfinderCommand();
+Command MgsCommand();
+Command GiottoCommand();
+Command MagellanCommand();
+Command MessengerCommand();
+
 
 } // namespace halvorin
