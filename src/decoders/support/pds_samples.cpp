@@ -105,6 +105,11 @@ std::uint64_t SampleImage::present() const {
     return std::min(n, geometry.samples());
 }
 
+bool SampleImage::complete() const {
+    const std::uint64_t bytes = geometry.samples() * static_cast<std::uint64_t>(format.bytes);
+    return start <= raw.count() && bytes <= raw.count() - start;
+}
+
 DecodeResult DrawBytes(const SampleImage& image, Bitmap& bitmap, BrightnessRange* stretch) {
     const std::uint64_t present = image.present();
     const int rows = RowsFor(image, present);
@@ -128,7 +133,7 @@ DecodeResult DrawBytes(const SampleImage& image, Bitmap& bitmap, BrightnessRange
         else
             std::memcpy(to, from, n);
     }
-    return {rows, present == image.geometry.samples()};
+    return {rows, image.complete()};
 }
 
 DecodeResult DrawScaled(const SampleImage& image, Bitmap& bitmap) {
@@ -153,7 +158,7 @@ DecodeResult DrawScaled(const SampleImage& image, Bitmap& bitmap) {
         const double grey = std::min(std::trunc((v - minimum) / scale), 255.0);
         bitmap.row(static_cast<int>(i / width))[i % width] = static_cast<std::uint8_t>(grey);
     }
-    return {rows, present == image.geometry.samples()};
+    return {rows, image.complete()};
 }
 
 } // namespace halvorin

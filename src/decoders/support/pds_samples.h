@@ -54,7 +54,8 @@ struct SampleImage {
     bool partialLastSample = false;
 
     std::uint64_t present() const; // samples the file holds, at most geometry.samples()
-    bool complete() const { return present() == geometry.samples(); }
+    // Every byte of every sample is in the file.
+    bool complete() const;
 };
 
 // Draws 8-bit samples as stored, the rows the file holds. With a stretch, its range is
