@@ -3,14 +3,15 @@
 // (most significant byte first) scaled from their own range. The mask lists every
 // ".lbl", side files of the other commands among them, so only a detached image label counts.
 #include "bitmap.h"
+#include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
 #include "names.h"
 #include "pds_decoders.h"
 #include "pds_label.h"
-#include "pds_samples.h"
 #include "rawdata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <string>
@@ -21,6 +22,9 @@ namespace {
 
 // Detached labels are a few kilobytes; this much decides what a ".lbl" is.
 constexpr std::size_t kIdentifyBytes = 64 * 1024;
+constexpr std::size_t kMaxLabelFile = std::size_t{1} << 20;
+// HMC frames are at most a few hundred samples square.
+constexpr std::size_t kMaxImageFile = std::size_t{64} << 20;
 
 std::string ReadStart(const std::filesystem::path& path, std::size_t n) {
     std::ifstream in(path, std::ios::binary);
@@ -55,22 +59,49 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
 
 DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadRawFile(raw, input);
+    const std::size_t count = ReadInputFile(raw, input, kMaxLabelFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
-    const ImageGeometry geometry = CheckGeometry(input, label.integer("LINE_SAMPLES").value_or(0),
-                                                 label.integer("LINES").value_or(0));
+    const std::int64_t samples = label.integer("LINE_SAMPLES").value_or(0);
+    const std::int64_t lines = label.integer("LINES").value_or(0);
+    CheckSides(input, samples, lines);
     const bool words = label.integer("SAMPLE_BITS").value_or(8) > 8;
     const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
 
-    const auto imagePath = FindNoCase(ImagePath(input));
+    const auto imagePath = FindCompanion(input, ".img");
     if (!imagePath) throw IoError(ImagePath(input), ENOENT);
-    ReadRawFile(raw, *imagePath);
-    // An odd-length 16-bit file ends in half a sample; its missing byte reads as 0.
-    const SampleImage image{raw, start, geometry,
-                            words ? SampleFormat{2, true, SampleType::Unsigned} : SampleFormat{},
-                            true};
-    if (image.present() == 0) throw DecodeError(*imagePath, "the image file holds no sample");
-    return words ? DrawScaled(image, context.bitmap) : DrawBytes(image, context.bitmap, nullptr);
+    const RawData& image = ReadCompanion(context, 0, *imagePath, kMaxImageFile);
+    const RowLayout layout{static_cast<std::int64_t>(std::min<std::uint64_t>(start, image.count())),
+                           0,
+                           0,
+                           static_cast<int>(samples),
+                           static_cast<int>(lines),
+                           words ? SampleType::U16BE : SampleType::U8};
+    CheckLayout(*imagePath, layout, image);
+    PrepareGrey(context.bitmap, layout.samples, layout.lines);
+
+    // An odd-length 16-bit file ends in half a sample: its missing byte reads as 0.
+    const auto held =
+        static_cast<std::uint64_t>(image.count()) - static_cast<std::uint64_t>(layout.first);
+    const std::uint64_t cut = held / 2;
+    const bool halfSample =
+        words && held % 2 == 1 && cut < static_cast<std::uint64_t>(samples * lines);
+    const double cutValue = halfSample ? image.at(image.count() - 1) * 256.0 : 0.0;
+
+    GreyMap map;
+    if (words) {
+        SampleRange range = MeasureSamples(image, layout);
+        if (halfSample) range.add(cutValue);
+        map.scale = LinearScale(range);
+    }
+    DecodeResult result = CopyRows(image, layout, map, context.bitmap);
+    if (halfSample) {
+        const auto y = static_cast<int>(cut / static_cast<std::uint64_t>(samples));
+        const auto x = static_cast<int>(cut % static_cast<std::uint64_t>(samples));
+        context.bitmap.row(y)[x] = map.scale(cutValue);
+        result.rows = std::max(result.rows, y + 1);
+        result.complete = false;
+    }
+    return result;
 }
 
 Command GiottoCommand() {

@@ -1,38 +1,38 @@
 // Magellan radar tiles (ff*.img, c*.img): a 2048-byte label (VICAR text in the archive's
 // F-MIDR tiles) then 1024 rows of 1024 unsigned bytes. A PDS label's ^IMAGE, where one
 // is there, moves the start; a short tile draws the rows it holds.
-#include "bitmap.h"
+#include "decoder_toolkit.h"
 #include "decoders.h"
-#include "errors.h"
 #include "labels.h"
 #include "pds_decoders.h"
 #include "pds_label.h"
-#include "pds_samples.h"
 #include "rawdata.h"
 
-#include <string>
+#include <algorithm>
 
 namespace halvorin {
 namespace {
 
-constexpr std::uint64_t kLabelBytes = 2048;
+constexpr std::size_t kLabelBytes = 2048;
 constexpr int kSide = 1024;
+// A tile is 1 MiB behind its label; longer files keep extra bytes that are not drawn.
+constexpr std::size_t kMaxMagellanFile = std::size_t{64} << 20;
 
 } // namespace
 
 DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::uint64_t count = ReadRawFile(raw, input);
+    const std::size_t count = ReadInputFile(raw, input, kMaxMagellanFile);
     const std::uint64_t start =
-        PdsLabel::Parse(raw.data(), std::min<std::uint64_t>(count, kLabelBytes))
-            .dataOffset("IMAGE")
-            .value_or(kLabelBytes);
-    const SampleImage image{raw, start, {kSide, kSide}, {}, false};
-    if (image.present() == 0)
-        throw DecodeError(input, "no pixel behind the " + std::to_string(start) +
-                                     "-byte label (file of " + std::to_string(count) + " bytes)");
+        std::min<std::uint64_t>(PdsLabel::Parse(raw.data(), std::min(count, kLabelBytes))
+                                    .dataOffset("IMAGE")
+                                    .value_or(kLabelBytes),
+                                count);
+    const RowLayout layout{static_cast<std::int64_t>(start), 0, 0, kSide, kSide, SampleType::U8};
+    CheckLayout(input, layout, raw);
+
     WriteLabelFile(raw, input, static_cast<std::size_t>(start));
-    return DrawBytes(image, context.bitmap, context.stretch ? &context.range : nullptr);
+    return DrawImage(input, layout, context, context.stretch);
 }
 
 Command MagellanCommand() {

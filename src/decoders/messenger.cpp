@@ -2,23 +2,23 @@
 // gives LINES, LINE_SAMPLES, SAMPLE_BITS and SAMPLE_TYPE (real files say
 // MSB_UNSIGNED_INTEGER) they are used, with ^IMAGE for the start; otherwise a square image
 // at the file's end, its side and sample type taken from the file size and name.
-#include "bitmap.h"
+#include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
 #include "labels.h"
-#include "names.h"
 #include "pds_decoders.h"
 #include "pds_label.h"
-#include "pds_samples.h"
 #include "rawdata.h"
-#include "safe_write.h"
 
+#include <algorithm>
 #include <array>
-#include <span>
 #include <string>
 
 namespace halvorin {
 namespace {
+
+// MDIS frames are at most 1024 x 1024 floats behind a label of some kilobytes.
+constexpr std::size_t kMaxMessengerFile = std::size_t{64} << 20;
 
 struct Rung {
     std::uint64_t above; // the file must be larger than this
@@ -37,49 +37,44 @@ bool FloatName(const std::filesystem::path& input) {
     return !name.empty() && (name[0] == 'C' || name[0] == 'c');
 }
 
-struct Layout {
-    ImageGeometry geometry;
-    SampleFormat format;
-    std::uint64_t start = 0;
-};
-
-Layout FromLabel(const std::filesystem::path& input, const PdsLabel& label, std::uint64_t size) {
+// An image the label describes: its sizes and sample type, ^IMAGE for the start (or the
+// file's end without one).
+RowLayout FromLabel(const std::filesystem::path& input, const PdsLabel& label, std::size_t size) {
     const std::string type = *label.text("SAMPLE_TYPE");
     const std::int64_t bits = *label.integer("SAMPLE_BITS");
-    const auto format = ParseSampleFormat(type, bits);
-    if (!format)
+    const auto sampleType = PdsSampleType(type, bits);
+    if (!sampleType)
         throw DecodeError(input, "samples of type " + type + " with " + std::to_string(bits) +
                                      " bits cannot be drawn");
-    const ImageGeometry geometry =
-        CheckGeometry(input, *label.integer("LINE_SAMPLES"), *label.integer("LINES"));
-    const std::uint64_t bytes = geometry.samples() * static_cast<std::uint64_t>(format->bytes);
-    if (const auto start = label.dataOffset("IMAGE")) return {geometry, *format, *start};
-    if (bytes > size)
-        throw DecodeError(input, "an image of " + std::to_string(bytes) +
+    const std::int64_t samples = *label.integer("LINE_SAMPLES");
+    const std::int64_t lines = *label.integer("LINES");
+    CheckSides(input, samples, lines);
+    RowLayout layout{0, 0, 0, static_cast<int>(samples), static_cast<int>(lines), *sampleType};
+    if (const auto start = label.dataOffset("IMAGE")) {
+        layout.first = static_cast<std::int64_t>(std::min<std::uint64_t>(*start, size));
+        return layout;
+    }
+    if (static_cast<std::uint64_t>(layout.imageBytes()) > size)
+        throw DecodeError(input, "an image of " + std::to_string(layout.imageBytes()) +
                                      " bytes is larger than the file (" + std::to_string(size) +
                                      " bytes)");
-    return {geometry, *format, size - bytes};
+    return AtEnd(layout, size);
 }
 
-Layout FromSize(const std::filesystem::path& input, std::uint64_t size) {
+// A square image at the file's end, sized by the ladder.
+RowLayout FromSize(const std::filesystem::path& input, std::size_t size) {
     const auto rung = MessengerLadder(size, FloatName(input));
     if (!rung)
         throw DecodeError(input, "a file of " + std::to_string(size) +
                                      " bytes whose label gives no LINES, LINE_SAMPLES, "
                                      "SAMPLE_BITS and SAMPLE_TYPE is too small for any image");
-    SampleFormat format{rung->bytes, false, SampleType::Unsigned};
-    if (rung->bytes == 4) format.type = SampleType::Real;
-    const ImageGeometry geometry{rung->side, rung->side};
-    const std::uint64_t bytes = geometry.samples() * static_cast<std::uint64_t>(rung->bytes);
+    const SampleType type = rung->bytes == 4   ? SampleType::F32LE
+                            : rung->bytes == 2 ? SampleType::U16LE
+                                               : SampleType::U8;
+    RowLayout layout = AtEnd(RowLayout{0, 0, 0, rung->side, rung->side, type}, size);
     // A 16-bit file one byte short of its samples has no label and a cut last sample.
-    return {geometry, format, size >= bytes ? size - bytes : 0};
-}
-
-// The label copy is rewritten every time, replacing one in any spelling.
-void ReplaceLabelFile(const RawData& raw, const std::filesystem::path& input, std::size_t n) {
-    const auto side = LabelPath(input);
-    WriteFileReplacing(FindNoCase(side).value_or(side),
-                       std::span<const std::uint8_t>(raw.data(), n), Flush::No);
+    layout.first = std::max<std::int64_t>(layout.first, 0);
+    return layout;
 }
 
 } // namespace
@@ -97,22 +92,15 @@ std::optional<MessengerLayout> MessengerLadder(std::uint64_t fileSize, bool floa
 
 DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::uint64_t size = ReadRawFile(raw, input);
+    const std::size_t size = ReadInputFile(raw, input, kMaxMessengerFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), size);
     const bool described = label.integer("LINES") && label.integer("LINE_SAMPLES") &&
                            label.integer("SAMPLE_BITS") && label.text("SAMPLE_TYPE");
-    const Layout layout = described ? FromLabel(input, label, size) : FromSize(input, size);
-
-    const SampleImage image{raw, layout.start, layout.geometry, layout.format,
-                            !described && layout.start == 0};
-    if (image.present() == 0)
-        throw DecodeError(input, "no image behind the label (image at byte " +
-                                     std::to_string(layout.start) + ", file of " +
-                                     std::to_string(size) + " bytes)");
-    const bool bytes = layout.format.bytes == 1 && layout.format.type == SampleType::Unsigned;
-    const DecodeResult result =
-        bytes ? DrawBytes(image, context.bitmap, nullptr) : DrawScaled(image, context.bitmap);
-    ReplaceLabelFile(raw, input, static_cast<std::size_t>(std::min(layout.start, size)));
+    const RowLayout layout = described ? FromLabel(input, label, size) : FromSize(input, size);
+    CheckLayout(input, layout, raw);
+    // 8-bit images are drawn as stored: the brightness stretch does not apply here.
+    const DecodeResult result = DrawImage(input, layout, context, false);
+    ReplaceSideFile(LabelPath(input), LabelBytes(raw, static_cast<std::size_t>(layout.first)));
     return result;
 }
 

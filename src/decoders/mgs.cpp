@@ -2,41 +2,51 @@
 // LINE_SAMPLES unsigned bytes. Archive labels align their equals signs and may leave stray
 // bytes after the image, so the image starts where ^IMAGE says; only a label without
 // ^IMAGE puts it at the file's last LINES x LINE_SAMPLES bytes.
-#include "bitmap.h"
+#include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
 #include "labels.h"
 #include "pds_decoders.h"
 #include "pds_label.h"
-#include "pds_samples.h"
 #include "rawdata.h"
 
+#include <algorithm>
 #include <string>
 
 namespace halvorin {
+namespace {
+
+// Narrow-angle strips run to 2048 x 32000 bytes.
+constexpr std::size_t kMaxMgsFile = std::size_t{128} << 20;
+
+} // namespace
 
 DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::uint64_t count = ReadRawFile(raw, input);
+    const std::size_t count = ReadInputFile(raw, input, kMaxMgsFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
     const auto lines = label.integer("LINES");
     const auto samples = label.integer("LINE_SAMPLES");
     if (!lines || !samples) throw DecodeError(input, "the label gives no LINES and LINE_SAMPLES");
-    const ImageGeometry geometry = CheckGeometry(input, *samples, *lines);
-    // A product beyond 32 bits cannot be a file we read whole.
-    if (geometry.samples() > 0xFFFFFFFFu || geometry.samples() > count)
+    CheckSides(input, *samples, *lines);
+    const auto imageBytes = static_cast<std::uint64_t>(*samples * *lines);
+    if (imageBytes > count)
         throw DecodeError(input, "an image of " + std::to_string(*samples) + " x " +
                                      std::to_string(*lines) + " bytes is larger than the file (" +
                                      std::to_string(count) + " bytes)");
 
-    const std::uint64_t start = label.dataOffset("IMAGE").value_or(count - geometry.samples());
-    const SampleImage image{raw, start, geometry, {}, false};
-    if (image.present() == 0)
-        throw DecodeError(input, "no image bytes behind the label (image at byte " +
-                                     std::to_string(start) + ", file of " + std::to_string(count) +
-                                     " bytes)");
+    const std::uint64_t start =
+        std::min<std::uint64_t>(label.dataOffset("IMAGE").value_or(count - imageBytes), count);
+    const RowLayout layout{static_cast<std::int64_t>(start),
+                           0,
+                           0,
+                           static_cast<int>(*samples),
+                           static_cast<int>(*lines),
+                           SampleType::U8};
+    CheckLayout(input, layout, raw);
+
     WriteLabelFile(raw, input, static_cast<std::size_t>(start));
-    return DrawBytes(image, context.bitmap, context.stretch ? &context.range : nullptr);
+    return DrawImage(input, layout, context, context.stretch);
 }
 
 Command MgsCommand() {

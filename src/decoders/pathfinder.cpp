@@ -2,17 +2,14 @@
 // bytes, then unsigned 16-bit samples, most significant byte first, scaled from their own
 // minimum and maximum. ^IMAGE, where the label has it, says where the samples start; a
 // label without LINES or LINE_SAMPLES describes the usual 256 x 256 frame.
-#include "bitmap.h"
+#include "decoder_toolkit.h"
 #include "decoders.h"
-#include "errors.h"
 #include "labels.h"
 #include "pds_decoders.h"
 #include "pds_label.h"
-#include "pds_samples.h"
 #include "rawdata.h"
 
 #include <algorithm>
-#include <string>
 
 namespace halvorin {
 namespace {
@@ -20,43 +17,44 @@ namespace {
 constexpr std::int64_t kDefaultRecordBytes = 512;
 constexpr std::int64_t kDefaultLabelRecords = 22;
 constexpr std::int64_t kDefaultSide = 256;
-
-std::int64_t Positive(std::optional<std::int64_t> v, std::int64_t fallback) {
-    return v && *v > 0 ? *v : fallback;
-}
+// Frames are 256 x 256 (at most a few times that) behind a label of some kilobytes.
+constexpr std::size_t kMaxPathfinderFile = std::size_t{64} << 20;
 
 } // namespace
 
 DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadRawFile(raw, input);
+    const std::size_t count = ReadInputFile(raw, input, kMaxPathfinderFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
 
-    const std::int64_t recordBytes = Positive(label.integer("RECORD_BYTES"), kDefaultRecordBytes);
+    const auto recordBytesGiven = label.integer("RECORD_BYTES");
+    const std::int64_t recordBytes =
+        recordBytesGiven && *recordBytesGiven > 0 ? *recordBytesGiven : kDefaultRecordBytes;
     const auto labelRecords = label.integer("LABEL_RECORDS");
     const auto pointer = label.dataOffset("IMAGE");
-    // Without LABEL_RECORDS the label ends where the image begins.
-    std::uint64_t labelLength = 0;
+    // Without LABEL_RECORDS the label ends where ^IMAGE puts the image.
+    std::uint64_t labelLength = static_cast<std::uint64_t>(kDefaultLabelRecords * recordBytes);
     if (labelRecords && *labelRecords >= 0)
         labelLength =
             static_cast<std::uint64_t>(*labelRecords) * static_cast<std::uint64_t>(recordBytes);
-    else
-        labelLength =
-            pointer ? *pointer : static_cast<std::uint64_t>(kDefaultLabelRecords * recordBytes);
-    const std::uint64_t start = pointer.value_or(labelLength);
+    else if (pointer)
+        labelLength = *pointer;
+    labelLength = std::min<std::uint64_t>(labelLength, count);
+    const std::uint64_t start = std::min<std::uint64_t>(pointer.value_or(labelLength), count);
 
-    const ImageGeometry geometry =
-        CheckGeometry(input, label.integer("LINE_SAMPLES").value_or(kDefaultSide),
-                      label.integer("LINES").value_or(kDefaultSide));
-    const SampleImage image{raw, start, geometry, {2, true, SampleType::Unsigned}, false};
-    if (image.present() == 0)
-        throw DecodeError(input, "no complete 16-bit sample behind the label (image at byte " +
-                                     std::to_string(start) + ", file of " + std::to_string(count) +
-                                     " bytes)");
+    const std::int64_t samples = label.integer("LINE_SAMPLES").value_or(kDefaultSide);
+    const std::int64_t lines = label.integer("LINES").value_or(kDefaultSide);
+    CheckSides(input, samples, lines);
+    const RowLayout layout{static_cast<std::int64_t>(start),
+                           0,
+                           0,
+                           static_cast<int>(samples),
+                           static_cast<int>(lines),
+                           SampleType::U16BE};
+    CheckLayout(input, layout, raw);
 
-    WriteLabelFile(raw, input,
-                   static_cast<std::size_t>(std::min<std::uint64_t>(labelLength, count)));
-    return DrawScaled(image, context.bitmap);
+    WriteLabelFile(raw, input, static_cast<std::size_t>(labelLength));
+    return DrawImage(input, layout, context, false);
 }
 
 Command PathfinderCommand() {

@@ -121,9 +121,10 @@ TEST(Messenger, SixteenBitFileOneByteShortIsDrawnAsFarAsItGoes) {
     const Decoded d = Decode(dir / "EN3.IMG");
     EXPECT_FALSE(d.result.complete);
     EXPECT_EQ(d.result.rows, 128);
-    // The cut last sample keeps its low byte 0xE8 and reads 232 with its missing byte 0.
+    // The cut last sample is not drawn and takes no part in the range.
     EXPECT_EQ(d.bitmap.pixels()[5], 255);
-    EXPECT_EQ(d.bitmap.pixels()[0], test::LinearGrey(1000, 232, 2000));
+    EXPECT_EQ(d.bitmap.pixels()[0], 0);
+    EXPECT_EQ(d.bitmap.pixels()[128 * 128 - 2], 0);
     EXPECT_EQ(d.bitmap.pixels().back(), 0);
     EXPECT_EQ(fs::file_size(dir / "EN3.lbl"), 0u);
 }
@@ -252,7 +253,7 @@ TEST(Messenger, RealFrame) {
     EXPECT_EQ(d.result.rows, 1);
     EXPECT_TRUE(d.result.complete);
     // GDAL reads 16-bit samples 985..2009; the first four are 2009, 1993, 1985, 1977.
-    EXPECT_EQ(test::PixelCrc(d.bitmap), 0xb79e460cu);
+    EXPECT_EQ(test::PixelCrc(d.bitmap), 0xd97f9d15u);
     EXPECT_EQ(d.bitmap.pixels()[0], 255);
     EXPECT_EQ(d.bitmap.pixels()[1], test::LinearGrey(1993, 985, 2009));
     EXPECT_EQ(d.bitmap.pixels()[3], test::LinearGrey(1977, 985, 2009));

@@ -39,7 +39,7 @@ TEST(Pathfinder, TwoRecordLabelAndFullFrame) {
         for (int x = 0; x < 256; ++x)
             ASSERT_EQ(d.bitmap.row(y)[x], test::LinearGrey(words[y * 256 + x], 100, 4196))
                 << x << "," << y;
-    // The scale is 16: 100 is black, 4196 (256) clamps to white, 2147 truncates to 127.
+    // 100 is black, 4196 white, 2147 (127.4) truncates to 127.
     EXPECT_EQ(test::LinearGrey(2147, 100, 4196), 127);
     const auto side = test::ReadBytes(dir / "i0001.lbl");
     EXPECT_EQ(side, std::vector<std::uint8_t>(file.begin(), file.begin() + 2048));
@@ -213,7 +213,7 @@ TEST(Pathfinder, RealFrame) {
             ASSERT_EQ(d.bitmap.row(y)[x],
                       test::LinearGrey(pixels[k] * 256 + pixels[k + 1], 145, 4095));
         }
-    EXPECT_EQ(test::PixelCrc(d.bitmap), 0xfa5c172eu); // what GDAL's samples give
+    EXPECT_EQ(test::PixelCrc(d.bitmap), 0x91053492u); // GDAL's samples, mapped min..max onto 0..255
 }
 
 } // namespace

@@ -28,7 +28,8 @@ Decoded DecodeFile(Decode decode, const std::filesystem::path& input, bool stret
     RawData raw;
     Bitmap bitmap(7, 7, PixelFormat::Grey8);
     BrightnessRange range;
-    DecodeContext context{raw, bitmap, range, stretch, input};
+    CompanionBuffers companions;
+    DecodeContext context{raw, bitmap, range, stretch, input, &companions};
     const DecodeResult result = decode(input, context);
     return {result, std::move(bitmap)};
 }
@@ -75,12 +76,11 @@ inline std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed = 7) {
     return bytes;
 }
 
-// The grey level an independent reader's linear min/max mapping gives a sample.
+// The grey level of the linear min/max mapping: min black, max white, truncated.
 inline int LinearGrey(double v, double minimum, double maximum) {
     if (!(maximum > minimum)) return 0;
-    const double g =
-        static_cast<double>(static_cast<long long>((v - minimum) / ((maximum - minimum) / 256.0)));
-    return g > 255 ? 255 : static_cast<int>(g);
+    const double g = (v - minimum) * 255.0 / (maximum - minimum);
+    return g >= 255 ? 255 : g > 0 ? static_cast<int>(g) : 0;
 }
 
 // CRC-32 (as zlib computes it) of the picture's pixels, row by row.

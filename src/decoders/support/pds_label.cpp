@@ -259,4 +259,27 @@ std::optional<std::uint64_t> PdsLabel::dataOffset(std::string_view object) const
     return skipped * rb;
 }
 
+std::optional<SampleType> PdsSampleType(std::string_view type, std::int64_t bits) {
+    bool msbFirst = true;
+    const std::size_t underscore = type.find('_');
+    const std::string_view order = type.substr(0, underscore);
+    if (order == "MSB" || order == "SUN" || order == "MAC") {
+        type.remove_prefix(underscore + 1);
+    } else if (order == "LSB" || order == "PC" || order == "VAX") {
+        if (order == "VAX" && type.find("REAL") != std::string_view::npos) return std::nullopt;
+        msbFirst = false;
+        type.remove_prefix(underscore + 1);
+    }
+    if (type == "REAL" || type == "IEEE_REAL" || type == "FLOAT") {
+        if (bits != 32) return std::nullopt;
+        return msbFirst ? SampleType::F32BE : SampleType::F32LE;
+    }
+    const bool isSigned = type == "INTEGER" || type == "SIGNED_INTEGER";
+    if (!isSigned && type != "UNSIGNED_INTEGER") return std::nullopt;
+    if (bits == 8) return isSigned ? SampleType::S8 : SampleType::U8;
+    if (bits != 16) return std::nullopt;
+    if (isSigned) return msbFirst ? SampleType::S16BE : SampleType::S16LE;
+    return msbFirst ? SampleType::U16BE : SampleType::U16LE;
+}
+
 } // namespace halvorin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "samples.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,5 +74,11 @@ struct PdsNumber {
     std::string unit; // between < and >, as written; empty without one
 };
 std::optional<PdsNumber> ParsePdsNumber(std::string_view value);
+
+// SAMPLE_TYPE with SAMPLE_BITS as the toolkit's sample type: MSB_, LSB_, PC_ or VAX_ (or
+// nothing: most significant byte first) before UNSIGNED_INTEGER, INTEGER, IEEE_REAL,
+// PC_REAL or REAL. Nothing for what we cannot draw (VAX floating point, 32-bit integers,
+// 64-bit reals).
+std::optional<SampleType> PdsSampleType(std::string_view sampleType, std::int64_t bits);
 
 } // namespace halvorin
