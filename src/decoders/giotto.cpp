@@ -41,9 +41,9 @@ std::filesystem::path ImagePath(const std::filesystem::path& label) {
 } // namespace
 
 bool IsGiottoLabel(const std::filesystem::path& label) {
-    std::ifstream probe(label, std::ios::binary);
-    if (!probe) return true; // the decoder names the reason
-    probe.close();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(label, error)) return true; // the decoder says why
+    if (!std::ifstream(label, std::ios::binary)) return true;
     const std::string text = ReadStart(label, kIdentifyBytes);
     const PdsLabel pds = PdsLabel::Parse(text);
     if (!pds.integer("LINES") || !pds.integer("LINE_SAMPLES")) return false;
