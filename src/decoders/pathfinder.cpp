@@ -10,15 +10,23 @@
 #include "rawdata.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace halvorin {
 namespace {
 
 constexpr std::int64_t kDefaultRecordBytes = 512;
-constexpr std::int64_t kDefaultLabelRecords = 22;
+constexpr std::uint64_t kDefaultLabelRecords = 22;
 constexpr std::int64_t kDefaultSide = 256;
 // Frames are 256 x 256 (at most a few times that) behind a label of some kilobytes.
 constexpr std::size_t kMaxPathfinderFile = std::size_t{64} << 20;
+
+// Damaged labels give record counts and sizes whose product no file reaches.
+std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b) {
+    if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a)
+        return std::numeric_limits<std::uint64_t>::max();
+    return a * b;
+}
 
 } // namespace
 
@@ -33,10 +41,10 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
     const auto labelRecords = label.integer("LABEL_RECORDS");
     const auto pointer = label.dataOffset("IMAGE");
     // Without LABEL_RECORDS the label ends where ^IMAGE puts the image.
-    std::uint64_t labelLength = static_cast<std::uint64_t>(kDefaultLabelRecords * recordBytes);
+    const auto recordSize = static_cast<std::uint64_t>(recordBytes);
+    std::uint64_t labelLength = SaturatedProduct(kDefaultLabelRecords, recordSize);
     if (labelRecords && *labelRecords >= 0)
-        labelLength =
-            static_cast<std::uint64_t>(*labelRecords) * static_cast<std::uint64_t>(recordBytes);
+        labelLength = SaturatedProduct(static_cast<std::uint64_t>(*labelRecords), recordSize);
     else if (pointer)
         labelLength = *pointer;
     labelLength = std::min<std::uint64_t>(labelLength, count);
