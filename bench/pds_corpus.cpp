@@ -63,7 +63,8 @@ void AppendWordsMsb(Bytes& out, const std::vector<double>& v, double scale) {
 void Write(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Name(const char* pattern, int i) {
@@ -73,22 +74,24 @@ std::string Name(const char* pattern, int i) {
 }
 
 void Pathfinder(const fs::path& folder, std::mt19937& random, int i) {
-    Bytes bytes = Text("PDS_VERSION_ID = PDS3\r\nRECORD_TYPE = FIXED_LENGTH\r\nRECORD_BYTES = 512\r\n"
-                       "LABEL_RECORDS = 4\r\nOBJECT = IMAGE\r\n LINES = 256\r\n LINE_SAMPLES = 256\r\n"
-                       " SAMPLE_TYPE = MSB_UNSIGNED_INTEGER\r\n SAMPLE_BITS = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n",
-                       2048);
+    Bytes bytes = Text(
+        "PDS_VERSION_ID = PDS3\r\nRECORD_TYPE = FIXED_LENGTH\r\nRECORD_BYTES = 512\r\n"
+        "LABEL_RECORDS = 4\r\nOBJECT = IMAGE\r\n LINES = 256\r\n LINE_SAMPLES = 256\r\n"
+        " SAMPLE_TYPE = MSB_UNSIGNED_INTEGER\r\n SAMPLE_BITS = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n",
+        2048);
     AppendWordsMsb(bytes, Scene(random, 256, 256), 4095);
     Write(folder / "pathfinder" / std::to_string(i % 10) / Name("i%07d.img", i), bytes);
 }
 
 void Mgs(const fs::path& folder, std::mt19937& random, int i) {
-    Bytes bytes = Text("PDS_VERSION_ID               = PDS3\r\nRECORD_TYPE                  = FIXED_LENGTH\r\n"
-                       "RECORD_BYTES                 = 1024\r\nLABEL_RECORDS                = 2\r\n"
-                       "^IMAGE                       = 3\r\nOBJECT                       = IMAGE\r\n"
-                       "  LINES                      = 1536\r\n  LINE_SAMPLES               = 1024\r\n"
-                       "  SAMPLE_TYPE                = UNSIGNED_INTEGER\r\n  SAMPLE_BITS                = 8\r\n"
-                       "END_OBJECT                   = IMAGE\r\nEND\r\n",
-                       2048);
+    Bytes bytes = Text(
+        "PDS_VERSION_ID               = PDS3\r\nRECORD_TYPE                  = FIXED_LENGTH\r\n"
+        "RECORD_BYTES                 = 1024\r\nLABEL_RECORDS                = 2\r\n"
+        "^IMAGE                       = 3\r\nOBJECT                       = IMAGE\r\n"
+        "  LINES                      = 1536\r\n  LINE_SAMPLES               = 1024\r\n"
+        "  SAMPLE_TYPE                = UNSIGNED_INTEGER\r\n  SAMPLE_BITS                = 8\r\n"
+        "END_OBJECT                   = IMAGE\r\nEND\r\n",
+        2048);
     AppendBytes(bytes, Scene(random, 1024, 1536));
     Write(folder / "mgs" / std::to_string(i % 10) / Name("M%07d.IMG", i), bytes);
 }
@@ -96,28 +99,37 @@ void Mgs(const fs::path& folder, std::mt19937& random, int i) {
 void Giotto(const fs::path& folder, std::mt19937& random, int i) {
     const fs::path base = folder / "giotto" / std::to_string(i % 10);
     const std::string image = Name("HMC%05d.IMG", i);
-    Write(base / Name("hmc%05d.lbl", i),
-          Text("CCSD3ZF0000100000001NJPL3IF0PDS200000001 = SFDU_LABEL\r\nRECORD_TYPE = FIXED_LENGTH\r\n"
-               "RECORD_BYTES = 1024\r\nFILE_RECORDS = 512\r\n^IMAGE = \"" + image + "\"\r\nOBJECT = IMAGE\r\n"
-               "LINES = 512\r\nLINE_SAMPLES = 512\r\nSAMPLE_TYPE = MSB_INTEGER\r\nSAMPLE_BITS = 16\r\n"
-               "END_OBJECT = IMAGE\r\nEND\r\n"));
+    Write(
+        base / Name("hmc%05d.lbl", i),
+        Text(
+            "CCSD3ZF0000100000001NJPL3IF0PDS200000001 = SFDU_LABEL\r\nRECORD_TYPE = "
+            "FIXED_LENGTH\r\n"
+            "RECORD_BYTES = 1024\r\nFILE_RECORDS = 512\r\n^IMAGE = \"" +
+            image +
+            "\"\r\nOBJECT = IMAGE\r\n"
+            "LINES = 512\r\nLINE_SAMPLES = 512\r\nSAMPLE_TYPE = MSB_INTEGER\r\nSAMPLE_BITS = 16\r\n"
+            "END_OBJECT = IMAGE\r\nEND\r\n"));
     Bytes bytes;
     AppendWordsMsb(bytes, Scene(random, 512, 512), 4095);
     Write(base / image, bytes);
 }
 
 void Magellan(const fs::path& folder, std::mt19937& random, int i) {
-    Bytes bytes = Text("LBLSIZE=2048            FORMAT='BYTE'  TYPE='IMAGE'  RECSIZE=1024  NL=1024  NS=1024", 2048);
+    Bytes bytes =
+        Text("LBLSIZE=2048            FORMAT='BYTE'  TYPE='IMAGE'  RECSIZE=1024  NL=1024  NS=1024",
+             2048);
     AppendBytes(bytes, Scene(random, 1024, 1024));
     Write(folder / "magellan" / std::to_string(i % 10) / Name("ff%05d.img", i), bytes);
 }
 
 void Messenger(const fs::path& folder, std::mt19937& random, int i) {
-    Bytes bytes = Text("PDS_VERSION_ID       = PDS3\r\nRECORD_TYPE          = FIXED_LENGTH\r\n"
-                       "RECORD_BYTES         = 2048\r\nFILE_RECORDS         = 1026\r\n^IMAGE               = 3\r\n"
-                       "OBJECT = IMAGE\r\n  LINES        = 1024\r\n  LINE_SAMPLES = 1024\r\n"
-                       "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER\r\n  SAMPLE_BITS  = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n",
-                       4096);
+    Bytes bytes = Text(
+        "PDS_VERSION_ID       = PDS3\r\nRECORD_TYPE          = FIXED_LENGTH\r\n"
+        "RECORD_BYTES         = 2048\r\nFILE_RECORDS         = 1026\r\n^IMAGE               = 3\r\n"
+        "OBJECT = IMAGE\r\n  LINES        = 1024\r\n  LINE_SAMPLES = 1024\r\n"
+        "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER\r\n  SAMPLE_BITS  = 16\r\nEND_OBJECT = "
+        "IMAGE\r\nEND\r\n",
+        4096);
     AppendWordsMsb(bytes, Scene(random, 1024, 1024), 4095);
     Write(folder / "messenger" / std::to_string(i % 10) / Name("EN%08d.IMG", i), bytes);
 }

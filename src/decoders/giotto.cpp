@@ -26,10 +26,13 @@ constexpr std::size_t kMaxLabelFile = std::size_t{1} << 20;
 // HMC frames are at most a few hundred samples square.
 constexpr std::size_t kMaxImageFile = std::size_t{64} << 20;
 
+// Up to n bytes from the start of a file, sized by the file (labels are a few kilobytes).
 std::string ReadStart(const std::filesystem::path& path, std::size_t n) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::string bytes(error ? 0 : std::min<std::uintmax_t>(size, n), '\0');
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(n, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return bytes;
 }
@@ -42,7 +45,8 @@ std::filesystem::path ImagePath(const std::filesystem::path& label) {
 
 bool IsGiottoLabel(const std::filesystem::path& label) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(label, error)) return true; // the decoder says why
+    // Only regular files are opened here (a FIFO would block); the decoder says why not.
+    if (!std::filesystem::is_regular_file(label, error)) return true;
     if (!std::ifstream(label, std::ios::binary)) return true;
     const std::string text = ReadStart(label, kIdentifyBytes);
     const PdsLabel pds = PdsLabel::Parse(text);
@@ -52,8 +56,10 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
     const auto pointer = pds.pointer("IMAGE");
     if (pointer && pointer->file.empty()) return false;
     // So is a label whose ".img" begins with the very same bytes.
-    if (const auto image = FindNoCase(ImagePath(label)))
-        if (!text.empty() && ReadStart(*image, text.size()) == text) return false;
+    const auto image = FindNoCase(ImagePath(label));
+    if (image && std::filesystem::is_regular_file(*image, error) && !text.empty() &&
+        ReadStart(*image, text.size()) == text)
+        return false;
     return true;
 }
 
