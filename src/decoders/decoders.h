@@ -16,5 +16,4 @@ Command GiottoCommand();
 Command MagellanCommand();
 Command MessengerCommand();
 
-
 } // namespace halvorin
