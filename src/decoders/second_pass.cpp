@@ -22,7 +22,7 @@ void ReadGeometry(const std::filesystem::path& input, RawData& raw, int& samples
     const auto label = FindNoCase(LabelPath(input));
     if (!label) return;
     try {
-        ReadRawFile(raw, *label);
+        ReadRawHead(raw, *label, kLabelWindow);
     } catch (const IoError&) {
         return;
     }
@@ -72,7 +72,9 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
         const std::uint8_t* bytes = raw.data() + from;
         for (std::size_t x = 0; x < have; ++x) row[x] = map[bytes[x]];
     }
-    return {lines, true};
+    // A cut-off decompression is shorter than its label says: drawn, never a reason to
+    // delete anything.
+    return {lines, count == width * static_cast<std::size_t>(lines)};
 }
 
 } // namespace halvorin

@@ -169,8 +169,8 @@ TEST(SecondPass, TheNextFileIsDrawnWholeWhateverTheBitmapWasBefore) {
 
 class Silent : public RunObserver {
   public:
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        failures += file.string() + ": " + reason + "\n";
+    void fileProblem(const FileProblem& p) override {
+        failures += p.path.string() + ": " + p.detail + "\n";
     }
     std::string failures;
 };
@@ -178,6 +178,7 @@ class Silent : public RunObserver {
 struct DeletionCase {
     const char* id;
     const char* stem;
+    std::size_t bytes; // a complete decompressed image of the mission
 };
 
 class SecondPassRun : public ::testing::TestWithParam<DeletionCase> {};
@@ -187,7 +188,7 @@ class SecondPassRun : public ::testing::TestWithParam<DeletionCase> {};
 TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
     TempDir dir;
     const std::string stem = GetParam().stem;
-    WriteBytes(dir / "tree" / (stem + ".xxx"), Pattern(1204 * 1056));
+    WriteBytes(dir / "tree" / (stem + ".xxx"), Pattern(GetParam().bytes));
     WriteText(dir / "tree" / (stem + ".IMQ"), "compressed");
     WriteText(dir / "tree" / (stem + ".lbl"), "label");
     WriteText(dir / "settings/run.sh", "old");
@@ -211,8 +212,9 @@ TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SecondPassRun,
-                         ::testing::Values(DeletionCase{"voyager-pass2", "C1234567"},
-                                           DeletionCase{"viking-orbiter-pass2", "F123A45"}));
+                         ::testing::Values(DeletionCase{"voyager-pass2", "C1234567", 800 * 800},
+                                           DeletionCase{"viking-orbiter-pass2", "F123A45",
+                                                        1204 * 1056}));
 
 TEST(SecondPass, AFailedFileKeepsItsCompressedOriginal) {
     TempDir dir;
@@ -232,7 +234,7 @@ TEST(DecompressionCommands, BothBatchItemsAreListedAsThePass) {
     for (const char* id : {"voyager-pass1", "viking-orbiter-pass1"}) {
         const Command* command = FindCommand(id);
         ASSERT_NE(command, nullptr) << id;
-        EXPECT_EQ(command->kind, CommandKind::DecompressionPass);
+        EXPECT_TRUE(command->decompress) << "a decompression command";
         EXPECT_EQ(command->handler, "BatchProcessClick");
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "picture.h"
+#include "rawdata.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,7 +15,6 @@
 namespace halvorin {
 
 class Bitmap;
-class RawData;
 struct BrightnessRange;
 
 // What a decoder works with: one worker's buffer and bitmap, and the stretch setting.
@@ -22,6 +24,8 @@ struct DecodeContext {
     BrightnessRange& range;
     bool stretch = false;
     std::filesystem::path outputBase; // where the command names its pictures itself
+    // Set when the run is cancelled: long work inside one file throws Cancelled.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // What a decoder drew. An incomplete image is still written (users want to see what is
@@ -36,11 +40,6 @@ struct DecodeResult {
 using Decoder =
     std::function<DecodeResult(const std::filesystem::path& input, DecodeContext& context)>;
 
-enum class CommandKind {
-    Conversion,        // the conversion run over a tree
-    DecompressionPass, // first pass over compressed images: labels and the pcdcomp script
-};
-
 enum class ResultUse {
     Height,        // the bitmap's height becomes the decoder's result
     Ignored,       // the decoder sized the bitmap itself
@@ -54,7 +53,6 @@ struct Command {
     std::string id;      // halvorin-cli's name for it
     std::string caption; // menu caption, with its & accelerator
     std::string handler; // the window's handler name
-    CommandKind kind = CommandKind::Conversion;
 
     std::vector<std::string> masks; // searched in this order
     std::string searchCaption = "Suche Dateien...";
@@ -76,6 +74,18 @@ struct Command {
     // Second passes remove the first pass's script from the settings folder.
     bool deletesRunScript = false;
     std::uint8_t gifReduction = rmGrayScale;
+
+    // Inputs larger than this are refused before they are read (Problem::TooLarge).
+    // A product whose files can be larger sets its own.
+    std::size_t maxInputSize = RawData::kDefaultSizeCap;
+
+    // A decompression command writes no pictures: per file it writes side files, then,
+    // unless a file with one of the doneWhenExists extensions is there, it decompresses
+    // the input beside it. A run given a script folder leaves the decompression to a
+    // script that runs pcdcomp instead (RunSettings::scriptFolder).
+    Decoder decompress;
+    std::function<void(const std::filesystem::path& input, DecodeContext& context)> writeSideFiles;
+    std::vector<std::string> doneWhenExists;
 };
 
 // Every command whose decoder exists, in menu order.
