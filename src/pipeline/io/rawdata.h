@@ -14,7 +14,7 @@ class RawData {
   public:
     static constexpr std::size_t kMaxFileSize = std::size_t{1} << 31; // 2 GiB
     // What a file may hold unless its command says otherwise (Command::maxInputSize).
-    static constexpr std::size_t kDefaultSizeCap = std::size_t{64} << 20;
+    static constexpr std::size_t kDefaultSizeCap = std::size_t{32} << 20;
 
     // Files larger than this are refused before a byte is read: memory is bounded by
     // what the product can use, never by the size of a file that matches a mask.
