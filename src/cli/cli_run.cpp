@@ -32,8 +32,8 @@ std::string SummaryLine(const Command& command, const RunSummary& s) {
                 std::to_string(s.decompressed) + " decompressed, " + std::to_string(s.incomplete) +
                 " cut off, ";
     } else {
-        line += Count(s.files, "file", "files") + ", " +
-                Count(s.pictures, "picture", "pictures") + " written, ";
+        line += Count(s.files, "file", "files") + ", " + Count(s.pictures, "picture", "pictures") +
+                " written, ";
         if (s.incomplete != 0) line += std::to_string(s.incomplete) + " incomplete, ";
     }
     line += std::to_string(s.failed) + " failed";
@@ -41,8 +41,8 @@ std::string SummaryLine(const Command& command, const RunSummary& s) {
     return line;
 }
 
-int Run(const Command& command, const CliOptions& options, std::ostream& out,
-        CliObserver& observer, RunControl& control) {
+int Run(const Command& command, const CliOptions& options, std::ostream& out, CliObserver& observer,
+        RunControl& control) {
     RunSettings settings;
     settings.jobs = options.jobs;
     const RunSummary summary = ConvertTree(command, options.folder, settings, control, observer);

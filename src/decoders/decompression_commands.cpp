@@ -3,7 +3,6 @@
 // text side file, and the image is decompressed into ".xxx" beside it, in-process (the
 // CLI) or by pcdcomp from the window's script.
 #include "decoders.h"
-
 #include "errors.h"
 #include "imq.h"
 #include "labels.h"
@@ -56,8 +55,8 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     pixels.reserve(imq::kVikingOrbiter.width * imq::kVikingOrbiter.maxLines);
     imq::DecodeSummary summary;
     try {
-        summary = imq::Decompress(
-            {raw.data(), raw.count()}, [&](std::span<const std::uint8_t> line) {
+        summary =
+            imq::Decompress({raw.data(), raw.count()}, [&](std::span<const std::uint8_t> line) {
                 if (context.cancel && context.cancel->load()) throw Cancelled();
                 pixels.insert(pixels.end(), line.begin(), line.end());
             });

@@ -4,7 +4,6 @@
 #include "labels.h"
 #include "rawdata.h"
 #include "run.h"
-#include "run.h"
 #include "shell_quote.h"
 #include "temp_dir.h"
 
@@ -13,10 +12,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>

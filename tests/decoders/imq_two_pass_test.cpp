@@ -85,7 +85,6 @@ void CopySamples(const fs::path& tree) {
     }
 }
 
-
 TEST(ImqTwoPasses, RealFilesBecomePicturesEqualToTheReferenceOutput) {
     if (!fs::exists(Real())) GTEST_SKIP() << "no sample files at " << Real();
     TempDir dir;
@@ -147,8 +146,8 @@ TEST(ImqTwoPasses, InProcessFirstPassWritesWhatPcdcompWrites) {
     Collect observer;
     RunSettings settings;
     settings.jobs = 2;
-    const RunSummary pass1 =
-        ConvertTree(*FindCommand("viking-orbiter-pass1"), dir / "tree", settings, control, observer);
+    const RunSummary pass1 = ConvertTree(*FindCommand("viking-orbiter-pass1"), dir / "tree",
+                                         settings, control, observer);
     EXPECT_EQ(observer.failures, "");
     EXPECT_EQ(pass1.decompressed, 3u);
     EXPECT_EQ(pass1.incomplete + pass1.failed, 0u);

@@ -12,13 +12,13 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace halvorin {
 namespace {
@@ -321,7 +321,7 @@ TEST(ConvertTree, AnIncompleteImageIsWrittenReportedAndNeverDeleted) {
 TEST(ConvertTree, APictureThatCannotBeWrittenKeepsTheRawFile) {
     struct Case {
         const char* what;
-        std::string input;                     // below the folder
+        std::string input; // below the folder
         std::function<fs::path(const fs::path&)> outputBase;
     };
     const std::vector<Case> cases = {
@@ -505,8 +505,8 @@ TEST(FindFiles, OneWalkForSeveralMasksKeepsMaskOrderAndStopsWhenAsked) {
         test::WriteText(dir / name, "x");
     std::vector<fs::path> list;
     FindFiles(dir.path(), {"c*.imq", "f*.imq"}, list, {});
-    EXPECT_THAT(list, ElementsAre(dir / "c1.imq", dir / "b/c2.imq", dir / "f1.imq",
-                                  dir / "b/f2.imq"));
+    EXPECT_THAT(list,
+                ElementsAre(dir / "c1.imq", dir / "b/c2.imq", dir / "f1.imq", dir / "b/f2.imq"));
     list.clear();
     int folders = 0;
     SearchHooks stopAfterTheFirst;
@@ -610,8 +610,8 @@ TEST(ConvertTree, ADecompressionCommandCountsDecompressedCutOffAndFailedApart) {
     EXPECT_TRUE(r.pictures.empty());
     ASSERT_EQ(r.problems.size(), 2u);
     for (const FileProblem& p : r.problems)
-        EXPECT_EQ(p.problem, p.path == dir / "b.cmp" ? Problem::Incomplete
-                                                     : Problem::DecompressionFailed);
+        EXPECT_EQ(p.problem,
+                  p.path == dir / "b.cmp" ? Problem::Incomplete : Problem::DecompressionFailed);
     for (const char* name : {"a.cmp", "b.cmp", "c.cmp", "d.cmp"})
         EXPECT_TRUE(fs::exists(dir / name)) << "a first pass never deletes";
 }

@@ -2,8 +2,8 @@
 #include "safe_write.h"
 #include "temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -14,7 +14,7 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 
 // What a search tells its caller, and how it is stopped.
 struct SearchHooks {
-    std::function<bool()> stop;                                         // true: end the search
+    std::function<bool()> stop;                                        // true: end the search
     std::function<void(const std::filesystem::path&, int)> unreadable; // folder, errno
 };
 

@@ -31,7 +31,8 @@ std::unordered_set<std::string>& FolderNames::names(const fs::path& folder) {
             it->second.insert(LowerAscii(name));
         }
         for (const fs::path& temp : temporaries)
-            if (RemoveIfStaleTemporary(temp)) it->second.erase(LowerAscii(temp.filename().string()));
+            if (RemoveIfStaleTemporary(temp))
+                it->second.erase(LowerAscii(temp.filename().string()));
     }
     return it->second;
 }

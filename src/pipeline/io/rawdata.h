@@ -19,7 +19,9 @@ class RawData {
     // Files larger than this are refused before a byte is read: memory is bounded by
     // what the product can use, never by the size of a file that matches a mask.
     std::size_t sizeCap() const noexcept { return sizeCap_; }
-    void setSizeCap(std::size_t cap) noexcept { sizeCap_ = cap < kMaxFileSize ? cap : kMaxFileSize; }
+    void setSizeCap(std::size_t cap) noexcept {
+        sizeCap_ = cap < kMaxFileSize ? cap : kMaxFileSize;
+    }
 
     std::size_t count() const noexcept { return count_; }
     const std::uint8_t* data() const noexcept { return bytes_.data(); }

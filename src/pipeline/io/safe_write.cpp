@@ -146,8 +146,8 @@ bool PlaceNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flu
 }
 
 bool WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flush flush) {
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           CreationMode()));
+    FileHandle file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CreationMode()));
     if (file.get() < 0) {
         if (errno == EEXIST) return false;
         throw IoError(path, errno, kWrite);

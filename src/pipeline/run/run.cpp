@@ -239,8 +239,8 @@ class TreeRun {
     }
 
     // Nothing when a yes/no decoder says there is nothing to write.
-    std::optional<DecodeResult> decode(Worker& worker, const fs::path& input,
-                                       const fs::path& base, const RunOptions& options) {
+    std::optional<DecodeResult> decode(Worker& worker, const fs::path& input, const fs::path& base,
+                                       const RunOptions& options) {
         PrepareBitmap(command_, worker.bitmap);
         DecodeContext context = contextFor(worker, base, options.stretch);
         const DecodeResult result = command_.decode(input, context);
@@ -358,9 +358,8 @@ RunSummary ConvertTree(const Command& command, const fs::path& start, const RunS
         if (defer && !summary.cancelled) {
             const std::vector<fs::path> queued = run.queued();
             summary.queued = queued.size();
-            summary.script =
-                WriteDecompressionScript(settings.scriptFolder, settings.programFolder,
-                                         summary.files, queued);
+            summary.script = WriteDecompressionScript(settings.scriptFolder, settings.programFolder,
+                                                      summary.files, queued);
         }
     } else {
         summary.files = files.size();
