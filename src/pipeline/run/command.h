@@ -3,6 +3,7 @@
 #include "picture.h"
 #include "rawdata.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +18,21 @@ namespace halvorin {
 class Bitmap;
 struct BrightnessRange;
 
+// Buffers for the files a decoder reads besides the listed one (the colour channels of a
+// composite, a detached image beside its label). Each worker owns one set, kept from file
+// to file like its RawData.
+struct CompanionBuffers {
+    std::array<RawData, 2> files;
+};
+
 // What a decoder works with: one worker's buffer and bitmap, and the stretch setting.
 struct DecodeContext {
     RawData& raw;
     Bitmap& bitmap;
     BrightnessRange& range;
     bool stretch = false;
-    std::filesystem::path outputBase; // where the command names its pictures itself
+    std::filesystem::path outputBase;       // where the command names its pictures itself
+    CompanionBuffers* companions = nullptr; // the worker's; null where no decoder needs them
     // Set when the run is cancelled: long work inside one file throws Cancelled.
     const std::atomic<bool>* cancel = nullptr;
 };

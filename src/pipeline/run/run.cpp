@@ -57,6 +57,7 @@ struct Worker {
     RawData raw;
     Bitmap bitmap{800, 800, PixelFormat::Rgb24};
     BrightnessRange range;
+    CompanionBuffers companions;
 };
 
 // An observer's exception must not end a worker (and with it the program).
@@ -180,6 +181,7 @@ class TreeRun {
 
     DecodeContext contextFor(Worker& worker, const fs::path& base, bool stretch) {
         DecodeContext context{worker.raw, worker.bitmap, worker.range, stretch, base};
+        context.companions = &worker.companions;
         context.cancel = &control_.cancelFlag();
         return context;
     }
