@@ -8,6 +8,8 @@ halvorin_test(decoder_support_tests
           decoders/support/side_files_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
+halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
+              LIBS halvorin_decoders)
 halvorin_test(pds_label_tests SOURCES decoders/pds_label_test.cpp LIBS halvorin_decoders)
 halvorin_test(pathfinder_tests SOURCES decoders/pathfinder_test.cpp LIBS halvorin_decoders)
 halvorin_test(mgs_tests SOURCES decoders/mgs_test.cpp LIBS halvorin_decoders)

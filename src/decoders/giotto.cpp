@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t kIdentifyBytes = 64 * 1024;
 constexpr std::size_t kMaxLabelFile = std::size_t{1} << 20;
 // HMC frames are at most a few hundred samples square.
-constexpr std::size_t kMaxImageFile = std::size_t{64} << 20;
+constexpr std::size_t kMaxImageFile = std::size_t{32} << 20;
 
 // Up to n bytes from the start of a file, sized by the file (labels are a few kilobytes).
 std::string ReadStart(const std::filesystem::path& path, std::size_t n) {
@@ -117,6 +117,7 @@ Command GiottoCommand() {
     c.handler = "Giotto1Click";
     c.masks = {"*.lbl"};
     c.decode = DecodeGiotto;
+    c.maxInputSize = kMaxLabelFile;
     c.result = ResultUse::Height;
     c.nameFilter = IsGiottoLabel;
     return c;

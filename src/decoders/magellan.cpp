@@ -42,6 +42,7 @@ Command MagellanCommand() {
     c.handler = "KonvertierenMagellan1Click";
     c.masks = {"ff*.img", "c*.img"};
     c.decode = DecodeMagellan;
+    c.maxInputSize = kMaxMagellanFile;
     c.result = ResultUse::Height;
     return c;
 }

@@ -111,6 +111,7 @@ Command MessengerCommand() {
     c.handler = "Messengerclick";
     c.masks = {"*.img"};
     c.decode = DecodeMessenger;
+    c.maxInputSize = kMaxMessengerFile;
     c.result = ResultUse::Ignored;
     return c;
 }

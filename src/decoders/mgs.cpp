@@ -56,6 +56,7 @@ Command MgsCommand() {
     c.handler = "MGSRAW1Click";
     c.masks = {"*.img"};
     c.decode = DecodeMgs;
+    c.maxInputSize = kMaxMgsFile;
     c.result = ResultUse::Height;
     return c;
 }

@@ -74,6 +74,7 @@ Command PathfinderCommand() {
     c.fixedWidth = 256;
     c.fixedHeight = 256;
     c.decode = DecodePathfinder;
+    c.maxInputSize = kMaxPathfinderFile;
     c.result = ResultUse::Height;
     return c;
 }
