@@ -92,7 +92,7 @@ TEST(PdsCommands, Giotto) {
     const Outcome o = RunCommand({"giotto", dir.path().string(), "--delete-raw"});
     EXPECT_EQ(o.status, kExitSomeFailed);
     EXPECT_NE(o.err.find("lonely.img"), std::string::npos) << o.err;
-    EXPECT_NE(o.out.find("1 pictures written, 1 failed"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("1 picture written, 1 failed"), std::string::npos) << o.out;
     EXPECT_EQ(Png(dir / "hmc00271.png"), (std::vector<std::uint8_t>{0, 85, 170, 255}));
     EXPECT_FALSE(fs::exists(dir / "m.png"));
     // The listed label is the raw file; the image beside it stays.
