@@ -3,6 +3,7 @@
 #include "decompression_pass.h"
 #include "path_text.h"
 #include "picture_image.h"
+#include "script_launch.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
@@ -24,8 +25,17 @@ class RunWorker::Observer : public RunObserver {
     void pictureWritten(const std::filesystem::path& /*picture*/, const Bitmap& bitmap) override {
         emit worker_.pictureWritten(ToQImage(bitmap));
     }
+    void fileProblem(const FileProblem& problem) override {
+        emit worker_.problemReported({ToQString(problem.path), problem.problem, problem.error,
+                                      QString::fromStdString(problem.detail), true});
+    }
+    // Reports that come without a kind carry only an English text, which often starts with
+    // the path again.
     void fileFailed(const std::filesystem::path& file, const std::string& reason) override {
-        emit worker_.fileFailed(ToQString(file), QString::fromStdString(reason));
+        const QString path = ToQString(file);
+        QString detail = QString::fromStdString(reason);
+        if (detail.startsWith(path + QStringLiteral(": "))) detail.remove(0, path.size() + 2);
+        emit worker_.problemReported({path, Problem::Other, 0, detail, false});
     }
 
   private:
@@ -34,6 +44,7 @@ class RunWorker::Observer : public RunObserver {
 
 RunWorker::RunWorker(QObject* parent)
     : QObject(parent), observer_(std::make_unique<Observer>(*this)) {
+    qRegisterMetaType<ReportedProblem>();
     connect(&watcher_, &QFutureWatcher<void>::finished, this, [this] {
         active_ = false;
         emit finished();
@@ -70,11 +81,24 @@ void RunWorker::startDecompressionPass(const QString& start, const QString& temp
                                        const QString& programFolder) {
     this->start(
         [this, folder = ToPath(start), temp = ToPath(tempFolder), program = ToPath(programFolder)] {
-            const DecompressionResult result =
-                RunDecompressionPass(folder, temp, program, control_, *observer_);
+            // Never a fixed name in the shared temporary folder, where another user could
+            // plant or swap the script.
+            const std::filesystem::path scriptFolder = MakePrivateFolder(temp);
+            DecompressionResult result;
+            try {
+                result = RunDecompressionPass(folder, scriptFolder, program, control_, *observer_);
+            } catch (...) {
+                std::error_code ignored;
+                std::filesystem::remove_all(scriptFolder, ignored);
+                throw;
+            }
             // A script without a file to decompress would only flash a terminal window.
-            if (!result.cancelled && result.queued > 0 && !result.script.empty())
-                emit scriptWritten(ToQString(result.script));
+            if (!result.cancelled && result.queued > 0 && !result.script.empty()) {
+                emit scriptWritten(ToQString(result.script), static_cast<qint64>(result.queued));
+            } else {
+                std::error_code ignored;
+                std::filesystem::remove_all(scriptFolder, ignored);
+            }
         });
 }
 
