@@ -308,6 +308,7 @@ void TVoyagermain::BatchProcessClick() {
 }
 
 void TVoyagermain::setRunning(bool running) {
+    running_ = running;
     for (const RunItem& runItem : runItems_)
         runItem.action->setEnabled(runItem.available && !running);
     progress_->setRange(0, 0); // busy until the run knows how many files it has
@@ -399,10 +400,9 @@ QString TVoyagermain::statusText() const {
 void TVoyagermain::updateStatus() {
     QStringList parts;
     if (item("Pause1")->isChecked())
-        parts << (worker_->active()
-                      ? QStringLiteral("Angehalten: Datei > Pause setzt den Lauf fort")
-                      : QStringLiteral("Pause ist eingeschaltet: ein Lauf wartet, bis sie "
-                                       "aufgehoben wird"));
+        parts << (running_ ? QStringLiteral("Angehalten: Datei > Pause setzt den Lauf fort")
+                           : QStringLiteral("Pause ist eingeschaltet: ein Lauf wartet, bis sie "
+                                            "aufgehoben wird"));
     if (!failures_.empty()) parts << failures_.summary();
     if (!scriptText_.isEmpty()) parts << scriptText_;
     status_->setText(parts.join(QStringLiteral("  ·  ")));

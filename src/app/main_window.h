@@ -135,6 +135,7 @@ class TVoyagermain : public QMainWindow {
     };
     std::vector<RunItem> runItems_;
     bool settingsSaved_ = false;
+    bool running_ = false; // a run or pass started by this window has not ended yet
     bool closing_ = false;
     bool fittedOnScreen_ = false;
 };
