@@ -37,7 +37,7 @@ constexpr QPoint kDesignPosition(332, 155);
 
 const Command* FindCommandByHandler(const char* handler) {
     for (const Command& command : Commands())
-        if (command.kind == CommandKind::Conversion && command.handler == handler) return &command;
+        if (!command.decompress && command.handler == handler) return &command;
     return nullptr;
 }
 
@@ -295,16 +295,28 @@ void TVoyagermain::runConversion(const Command& command) {
     RunSettings settings;
     settings.settingsRunScript = ToPath(paths_.settingsFolder + QStringLiteral("run.sh"));
     prepareRun();
-    worker_->startConversion(command, Lastdir, settings);
+    worker_->startRun(command, Lastdir, settings);
 }
 
 void TVoyagermain::BatchProcessClick() {
     if (worker_->active()) return;
     Closing = false;
     if (!askStartFolder()) return;
+    RunSettings settings;
+    // Never a fixed name in the shared temporary folder, where another user could plant or
+    // swap the script: a fresh folder only this user can enter.
+    try {
+        unusedScriptFolder_ = ToQString(MakePrivateFolder(ToPath(paths_.tempFolder)));
+    } catch (const std::exception& error) {
+        shell_->showError(this, QStringLiteral("Die Dekomprimierung kann nicht beginnen: ") +
+                                    QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    settings.scriptFolder = ToPath(unusedScriptFolder_);
+    settings.programFolder = ToPath(QFileInfo(programFile_).absolutePath());
     prepareRun();
-    worker_->startDecompressionPass(Lastdir, paths_.tempFolder,
-                                    QFileInfo(programFile_).absolutePath());
+    // Either batch item handles Voyager and Viking Orbiter files alike.
+    worker_->startRun(*FindCommand("voyager-pass1"), Lastdir, settings);
 }
 
 void TVoyagermain::setRunning(bool running) {
@@ -345,11 +357,15 @@ void TVoyagermain::showRunFailure(const QString& reason) {
 }
 
 void TVoyagermain::runEnded() {
+    // A pass that was cancelled or found nothing to decompress leaves no script to run.
+    if (!unusedScriptFolder_.isEmpty()) RemoveScriptFolder(unusedScriptFolder_);
+    unusedScriptFolder_.clear();
     setRunning(false);
     emit runFinished();
 }
 
 void TVoyagermain::startScript(const QString& script, qint64 files) {
+    unusedScriptFolder_.clear();
     try {
         shell_->startScript(script);
     } catch (const std::exception& error) {

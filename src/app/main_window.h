@@ -120,7 +120,8 @@ class TVoyagermain : public QMainWindow {
     QToolButton* failureButton_ = nullptr;
     FailureDialog* failureDialog_ = nullptr;
     FailureList failures_;
-    QString scriptText_; // what the last decompression script did, or that it runs
+    QString scriptText_;         // what the last decompression script did, or that it runs
+    QString unusedScriptFolder_; // the private folder of a pass until its script is started
 
     SettingsPaths& paths_;
     QString programFile_;

@@ -1,9 +1,7 @@
 #include "run_worker.h"
 
-#include "decompression_pass.h"
 #include "path_text.h"
 #include "picture_image.h"
-#include "script_launch.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
@@ -11,15 +9,31 @@
 namespace halvorin {
 
 // Called from the run's threads: every call copies what it needs and emits, which Qt queues
-// for the window's thread.
+// for the window's thread. The run reports events; the German captions are made here.
 class RunWorker::Observer : public RunObserver {
   public:
     explicit Observer(RunWorker& worker) : worker_(worker) {}
+    void setCommand(const Command& command) { command_ = &command; }
 
-    void caption(const std::string& text) override {
-        emit worker_.captionChanged(QString::fromStdString(text));
+    void searchStarted() override {
+        emit worker_.captionChanged(QString::fromStdString(command_->searchCaption));
     }
-    void progress(std::size_t done, std::size_t total) override {
+    void searchEnded(std::size_t files) override {
+        if (command_->decompress)
+            emit worker_.captionChanged(QStringLiteral("%1 IMQ Dateien gefunden").arg(files));
+        emit worker_.progressChanged(0, static_cast<qint64>(files));
+    }
+    void fileStarted(const FileStarted& file) override {
+        // The decompression pass has always counted from 0.
+        emit worker_.captionChanged(
+            command_->decompress
+                ? QStringLiteral("Bearbeite %1 von %2").arg(file.number - 1).arg(file.total)
+                : QStringLiteral("%1 (%2 von %3)")
+                      .arg(ToQString(file.path))
+                      .arg(file.number)
+                      .arg(file.total));
+    }
+    void fileEnded(std::size_t done, std::size_t total) override {
         emit worker_.progressChanged(static_cast<qint64>(done), static_cast<qint64>(total));
     }
     void pictureWritten(const std::filesystem::path& /*picture*/, const Bitmap& bitmap) override {
@@ -29,17 +43,26 @@ class RunWorker::Observer : public RunObserver {
         emit worker_.problemReported({ToQString(problem.path), problem.problem, problem.error,
                                       QString::fromStdString(problem.detail), true});
     }
-    // Reports that come without a kind carry only an English text, which often starts with
-    // the path again.
-    void fileFailed(const std::filesystem::path& file, const std::string& reason) override {
-        const QString path = ToQString(file);
-        QString detail = QString::fromStdString(reason);
-        if (detail.startsWith(path + QStringLiteral(": "))) detail.remove(0, path.size() + 2);
-        emit worker_.problemReported({path, Problem::Other, 0, detail, false});
+    void runEnded(const RunSummary& summary) override {
+        emit worker_.captionChanged(EndCaption(summary));
+        // A script without a file to decompress would only flash a terminal window.
+        if (summary.queued > 0 && !summary.script.empty())
+            emit worker_.scriptWritten(ToQString(summary.script),
+                                       static_cast<qint64>(summary.queued));
     }
 
   private:
+    QString EndCaption(const RunSummary& summary) const {
+        if (summary.cancelled) return QStringLiteral("Konvertierung abgebrochen");
+        if (!command_->decompress) return QStringLiteral("Konvertierung beendet.");
+        if (summary.queued == 0) return QStringLiteral("Keine Dateien zum konvertieren");
+        return QStringLiteral("%1 von %2 Dateien werden konvertiert")
+            .arg(summary.queued)
+            .arg(summary.files);
+    }
+
     RunWorker& worker_;
+    const Command* command_ = nullptr;
 };
 
 RunWorker::RunWorker(QObject* parent)
@@ -70,36 +93,12 @@ template <typename Job> void RunWorker::start(Job job) {
     }));
 }
 
-void RunWorker::startConversion(const Command& command, const QString& start,
-                                const RunSettings& settings) {
+void RunWorker::startRun(const Command& command, const QString& start,
+                         const RunSettings& settings) {
+    observer_->setCommand(command);
     this->start([this, &command, folder = ToPath(start), settings] {
         ConvertTree(command, folder, settings, control_, *observer_);
     });
-}
-
-void RunWorker::startDecompressionPass(const QString& start, const QString& tempFolder,
-                                       const QString& programFolder) {
-    this->start(
-        [this, folder = ToPath(start), temp = ToPath(tempFolder), program = ToPath(programFolder)] {
-            // Never a fixed name in the shared temporary folder, where another user could
-            // plant or swap the script.
-            const std::filesystem::path scriptFolder = MakePrivateFolder(temp);
-            DecompressionResult result;
-            try {
-                result = RunDecompressionPass(folder, scriptFolder, program, control_, *observer_);
-            } catch (...) {
-                std::error_code ignored;
-                std::filesystem::remove_all(scriptFolder, ignored);
-                throw;
-            }
-            // A script without a file to decompress would only flash a terminal window.
-            if (!result.cancelled && result.queued > 0 && !result.script.empty()) {
-                emit scriptWritten(ToQString(result.script), static_cast<qint64>(result.queued));
-            } else {
-                std::error_code ignored;
-                std::filesystem::remove_all(scriptFolder, ignored);
-            }
-        });
 }
 
 } // namespace halvorin

@@ -21,7 +21,7 @@ struct ReportedProblem {
     bool structured = true;
 };
 
-// Runs a conversion or the decompression pass away from the window's thread and hands what
+// Runs a command away from the window's thread and hands what
 // it reports back as queued signals: the window never blocks, and the run's threads never
 // touch a widget.
 class RunWorker : public QObject {
@@ -35,10 +35,10 @@ class RunWorker : public QObject {
     RunControl& control() { return control_; }
     bool active() const { return active_; }
 
-    // Both expect no run in progress. start is the start folder of the tree.
-    void startConversion(const Command& command, const QString& start, const RunSettings& settings);
-    void startDecompressionPass(const QString& start, const QString& tempFolder,
-                                const QString& programFolder);
+    // Runs any command; expects no run in progress and leaves resetting the control to
+    // the caller. start is the start folder of the tree. A decompression command given a
+    // script folder in settings writes the pcdcomp script there (scriptWritten).
+    void startRun(const Command& command, const QString& start, const RunSettings& settings);
 
     // Blocks until the run in progress has ended.
     void wait();
@@ -50,8 +50,8 @@ class RunWorker : public QObject {
     void problemReported(const halvorin::ReportedProblem& problem);
     // The run could not go on (the search or the script failed); the reason for the user.
     void runFailed(const QString& reason);
-    // The decompression pass wrote its script, for `files` files, into a folder of its own
-    // that only this user can enter; the script leaves its status file there.
+    // The decompression pass wrote its script, for `files` files; the script leaves its
+    // status file beside itself when it ends.
     void scriptWritten(const QString& script, qint64 files);
     void finished();
 

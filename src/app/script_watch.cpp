@@ -19,16 +19,20 @@ ScriptWatch::ScriptWatch(const QString& script, qint64 files, QObject* parent)
     timer_.start(kLookInterval);
 }
 
+void RemoveScriptFolder(const QString& folder) {
+    const std::filesystem::path path = ToPath(folder);
+    std::error_code ignored;
+    std::filesystem::remove(path / kRunScriptName, ignored);
+    std::filesystem::remove(path / kRunStatusName, ignored);
+    std::filesystem::remove(path, ignored);
+}
+
 void ScriptWatch::look() {
     const std::filesystem::path folder = ToPath(folder_);
     const std::optional<ScriptStatus> status = ReadScriptStatus(folder / kRunStatusName);
     if (!status) return;
     timer_.stop();
-    // Only what the pass and the script put there; anything else keeps the folder.
-    std::error_code ignored;
-    std::filesystem::remove(folder / kRunScriptName, ignored);
-    std::filesystem::remove(folder / kRunStatusName, ignored);
-    std::filesystem::remove(folder, ignored);
+    RemoveScriptFolder(folder_);
     emit finished(*status);
 }
 

@@ -8,6 +8,10 @@
 
 namespace halvorin {
 
+// Removes a private script folder with what the pass and the script put there; anything
+// else keeps it.
+void RemoveScriptFolder(const QString& folder);
+
 // Waits for the decompression script to end, whether it runs in a terminal window or
 // unseen: the script leaves its status file beside itself when it ends, and this looks for
 // it. Once it is there the private folder goes (script and status) and finished is emitted.
