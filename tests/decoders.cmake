@@ -2,3 +2,5 @@ halvorin_test(galileo_tests SOURCES decoders/galileo_test.cpp LIBS halvorin_deco
 halvorin_test(second_pass_tests SOURCES decoders/second_pass_test.cpp LIBS halvorin_decoders)
 halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp LIBS halvorin_decoders png)
 halvorin_test(vicar_label_tests SOURCES decoders/vicar_label_test.cpp LIBS halvorin_decoders)
+halvorin_test(voyager_cleaned_tests SOURCES decoders/voyager_cleaned_test.cpp LIBS halvorin_decoders)
+halvorin_test(cassini_tests SOURCES decoders/cassini_test.cpp LIBS halvorin_decoders)

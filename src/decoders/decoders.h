@@ -10,5 +10,7 @@ Command VoyagerPass1Command();
 Command VikingOrbiterPass1Command();
 Command VoyagerPass2Command();
 Command VikingOrbiterPass2Command();
+Command CassiniCommand();
+Command VoyagerCleanedCommand();
 
 } // namespace halvorin
