@@ -36,7 +36,8 @@ std::vector<Source> Sources(const std::string& command) {
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: vicar_corpus cassini|voyager-cleaned FOLDER COUNT [SAMPLES]\n");
+        std::fprintf(stderr,
+                     "usage: vicar_corpus cassini|voyager-cleaned FOLDER COUNT [SAMPLES]\n");
         return 2;
     }
     const std::vector<Source> sources = Sources(argv[1]);

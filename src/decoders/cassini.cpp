@@ -4,6 +4,7 @@
 // spread min..max of the image's own samples over 256 levels. An end-of-file label
 // (EOL = 1) after the last record is never drawn.
 #include "cassini.h"
+
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
@@ -17,13 +18,13 @@ namespace halvorin {
 namespace {
 
 // The geometry keywords stand in the label's first items.
-constexpr std::size_t kLabelWindow = 4192;
+constexpr std::size_t kCassiniWindow = 4192;
 // A full 1024 x 1024 frame of 16-bit samples is about 2.2 MB with its labels.
 constexpr std::size_t kMaxFile = 32u << 20;
 constexpr GeometryCaps kCaps{4096, std::int64_t{1} << 24};
 
 int Keyword(const RawData& raw, const char* keyword) {
-    return ScanVicarNumber(raw, keyword, kLabelWindow);
+    return ScanVicarNumber(raw, keyword, kCassiniWindow);
 }
 
 } // namespace
@@ -52,9 +53,9 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     layout.prefix = recsize - lineBytes;
     layout.samples = ns;
     layout.lines = nl;
-    layout.type = !wide                            ? SampleType::U8
-                  : VicarLittleEndian(raw, kLabelWindow) ? SampleType::U16LE
-                                                         : SampleType::U16BE;
+    layout.type = !wide                                    ? SampleType::U8
+                  : VicarLittleEndian(raw, kCassiniWindow) ? SampleType::U16LE
+                                                           : SampleType::U16BE;
     CheckLayout(input, layout, raw, kCaps);
     WriteLabelFile(raw, input, static_cast<std::size_t>(lblsize));
 

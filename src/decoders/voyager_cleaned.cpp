@@ -2,8 +2,9 @@
 // of NS samples without prefixes. BYTE samples are drawn as stored (or stretched);
 // 'HALF' samples are signed 16-bit in the label's INTFMT byte order, scaled from their
 // own range. The label goes to the ".lbl" side file as text, one item a line, every time.
-#include "decoder_toolkit.h"
 #include "voyager_cleaned.h"
+
+#include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
 #include "rawdata.h"

@@ -38,9 +38,9 @@ TEST(VicarCli, ListShowsBothCommands) {
 // x + y, or 16-bit samples 1000 + 10 x.
 std::vector<std::uint8_t> CassiniFrame(int ns, int nl, bool wide) {
     const int recsize = 24 + ns * (wide ? 2 : 1);
-    auto bytes = test::VicarLabel(512, "RECSIZE=" + std::to_string(recsize) +
-                                           "  NL=" + std::to_string(nl) +
-                                           "  NS=" + std::to_string(ns) + "  NLB=1  ");
+    auto bytes =
+        test::VicarLabel(512, "RECSIZE=" + std::to_string(recsize) + "  NL=" + std::to_string(nl) +
+                                  "  NS=" + std::to_string(ns) + "  NLB=1  ");
     bytes.resize(bytes.size() + static_cast<std::size_t>(recsize), 0xff);
     for (int y = 0; y < nl; ++y) {
         bytes.resize(bytes.size() + 24, 0xff);
@@ -60,8 +60,7 @@ TEST(VicarCli, CassiniConvertsNarrowAndWideFrames) {
     test::WriteBytes(dir / "sub" / "W1000000001_1.img", CassiniFrame(26, 10, true));
     test::WriteBytes(dir / "x1000000002_1.img", CassiniFrame(8, 8, false)); // no mask matches
     std::string out, err;
-    ASSERT_EQ(RunArgs({"cassini", dir.path().string(), "--jobs", "2"}, &out, &err), kExitOk)
-        << err;
+    ASSERT_EQ(RunArgs({"cassini", dir.path().string(), "--jobs", "2"}, &out, &err), kExitOk) << err;
     EXPECT_EQ(out, "cassini: 2 files, 2 pictures written, 0 failed\n");
 
     std::vector<std::uint8_t> narrow, wide;

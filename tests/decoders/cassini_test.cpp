@@ -43,12 +43,12 @@ int Pattern16(int x, int y) {
 struct Frame {
     int lblsize = 1024;
     int ns = 0, nl = 0;
-    int nlb = -1;          // -1: no NLB item
-    int prefix = 0;        // line prefix bytes
-    bool wide = false;     // 16-bit samples
-    const char* intfmt = ""; // INTFMT item with its trailing blanks, or none
+    int nlb = -1;                   // -1: no NLB item
+    int prefix = 0;                 // line prefix bytes
+    bool wide = false;              // 16-bit samples
+    const char* intfmt = "";        // INTFMT item with its trailing blanks, or none
     std::uint8_t headerByte = 0xff; // fills header records and prefixes
-    std::string eolLabel;  // bytes after the last line
+    std::string eolLabel;           // bytes after the last line
 };
 
 int Recsize(const Frame& f) {
@@ -97,8 +97,9 @@ void ExpectFrame(const Decoded& d, const Frame& f, int rows, std::size_t present
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < f.ns; ++x) {
             const bool held = static_cast<std::size_t>(y) * f.ns + x < present;
-            const ColorWord want =
-                !held ? 0 : f.wide ? Scaled(Pattern16(x, y), lo, hi) : GreyColor(Pattern(x, y));
+            const ColorWord want = !held    ? 0
+                                   : f.wide ? Scaled(Pattern16(x, y), lo, hi)
+                                            : GreyColor(Pattern(x, y));
             ASSERT_EQ(d.bitmap.pixel(x, y), want) << x << "," << y;
         }
 }
@@ -158,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WideWithoutIntfmtIsBigEndian", Wide(64, 20, 24, 1, "")},
         LayoutCase{"ByteFrameEolLabelNotDrawn", WithEol(Narrow(64, 20, 24, 1))},
         LayoutCase{"WideFrameEolLabelNotInRange", WithEol(Wide(64, 20, 24, 1))}),
-    [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST(Cassini, PartExampleFileSizes) {
     EXPECT_EQ(Build(WithLblsize(Narrow(1024, 1024, 0, -1), 2048)).size(), 1050624u);
@@ -172,7 +175,8 @@ TEST(Cassini, EqualWideSamplesGiveFlatBlack) {
     // Rewrite every sample to one value; prefixes and header keep 0xff.
     for (int y = 0; y < f.nl; ++y)
         for (int x = 0; x < f.ns; ++x) {
-            const std::size_t p = 1024 + static_cast<std::size_t>(Recsize(f)) * (y + 1) + 24 + 2 * x;
+            const std::size_t p =
+                1024 + static_cast<std::size_t>(Recsize(f)) * (y + 1) + 24 + 2 * x;
             bytes[p] = 0x01;
             bytes[p + 1] = 0x23;
         }
@@ -205,16 +209,17 @@ TEST_P(CassiniShortFiles, DrawTheLinesBegunAndTheRestBlack) {
     ExpectFrame(d, f, c.rows, c.samplesPresent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Truncated, CassiniShortFiles,
-    ::testing::Values(
-        // Ends in the middle of line 5 (from 0) of 12: six lines begun.
-        ShortCase{"ByteInsideALine", Narrow(40, 12, 24, 1), 5 * 40 + 17, 6},
-        ShortCase{"WideInsideALine", Wide(40, 12, 24, 1), 5 * 40 + 17, 6},
-        // Ends where a line ends: the lines present, no empty one below.
-        ShortCase{"ByteAtALineEnd", Narrow(40, 12, 24, 1), 10 * 40, 10},
-        ShortCase{"WideAtALineEnd", Wide(40, 12, 24, 1), 10 * 40, 10}),
-    [](const ::testing::TestParamInfo<ShortCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Truncated, CassiniShortFiles,
+                         ::testing::Values(
+                             // Ends in the middle of line 5 (from 0) of 12: six lines begun.
+                             ShortCase{"ByteInsideALine", Narrow(40, 12, 24, 1), 5 * 40 + 17, 6},
+                             ShortCase{"WideInsideALine", Wide(40, 12, 24, 1), 5 * 40 + 17, 6},
+                             // Ends where a line ends: the lines present, no empty one below.
+                             ShortCase{"ByteAtALineEnd", Narrow(40, 12, 24, 1), 10 * 40, 10},
+                             ShortCase{"WideAtALineEnd", Wide(40, 12, 24, 1), 10 * 40, 10}),
+                         [](const ::testing::TestParamInfo<ShortCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct BadCase {
     const char* name;
@@ -260,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"Empty", {}}, BadCase{"NoLblsize", WithoutLblsize()},
                       BadCase{"NoRecsize", Labelled("NL=10  NS=40  ")},
                       BadCase{"RecsizeBelowNs", Labelled("RECSIZE=30  NL=10  NS=40  ")},
-                      BadCase{"RecsizeBeyond32Bits", Labelled("RECSIZE=4294967336  NL=10  NS=40  ")},
+                      BadCase{"RecsizeBeyond32Bits",
+                              Labelled("RECSIZE=4294967336  NL=10  NS=40  ")},
                       BadCase{"NlZero", Labelled("RECSIZE=40  NL=0  NS=40  ")},
                       BadCase{"NlMissing", Labelled("RECSIZE=40  NS=40  ")},
                       BadCase{"NsWithABlank", Labelled("RECSIZE=40  NL=10  NS= 40  ")},
@@ -276,7 +282,8 @@ TEST(Cassini, LabelSideFileHoldsTheLabelAndIsKept) {
     const auto bytes = Build(f);
     const Decoded d = DecodeBytes(dir, bytes);
     const fs::path side = dir / "N1234567890_1.lbl";
-    EXPECT_EQ(test::ReadBytes(side), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 1024));
+    EXPECT_EQ(test::ReadBytes(side),
+              std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 1024));
     test::WriteText(side, "mine");
     DecodeBytes(dir, bytes);
     EXPECT_EQ(test::ReadBytes(side), std::vector<std::uint8_t>({'m', 'i', 'n', 'e'}));

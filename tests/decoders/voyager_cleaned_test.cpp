@@ -33,16 +33,17 @@ Decoded DecodeBytes(const test::TempDir& dir, const std::vector<std::uint8_t>& b
     return Decode(input, stretch);
 }
 
-// Bytes that vary across the picture and never repeat a row.
+// Bytes that vary across the picture and never repeat a row; 5 .. 245, so that bytes
+// outside the image can lie beyond its range.
 std::uint8_t Pattern(int x, int y) {
-    return static_cast<std::uint8_t>((x * 7 + y * 13 + x * y) % 251);
+    return static_cast<std::uint8_t>((x * 7 + y * 13 + x * y) % 241 + 5);
 }
 
 std::vector<std::uint8_t> ByteFile(int lblsize, int ns, int nl, const std::string& extra = "") {
-    auto bytes = test::VicarLabel(static_cast<std::size_t>(lblsize),
-                                  "FORMAT='BYTE'  TYPE='IMAGE'  " + extra + "NL=" +
-                                      std::to_string(nl) + "  NS=" + std::to_string(ns) +
-                                      "  NB=1");
+    auto bytes =
+        test::VicarLabel(static_cast<std::size_t>(lblsize),
+                         "FORMAT='BYTE'  TYPE='IMAGE'  " + extra + "NL=" + std::to_string(nl) +
+                             "  NS=" + std::to_string(ns) + "  NB=1");
     for (int y = 0; y < nl; ++y)
         for (int x = 0; x < ns; ++x) bytes.push_back(Pattern(x, y));
     return bytes;
@@ -86,6 +87,7 @@ TEST(VoyagerCleaned, StretchMeasuresExactlyTheImageBytes) {
             hi = std::max(hi, Pattern(x, y));
         }
     ASSERT_GT(lo, 0);
+    ASSERT_LT(hi, 255);
     EXPECT_EQ(d.range.Minbyte, lo);
     EXPECT_EQ(d.range.Maxbyte, hi);
     for (int y = 0; y < 20; ++y)

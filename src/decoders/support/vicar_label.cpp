@@ -1,9 +1,8 @@
 #include "vicar_label.h"
 
 #include "labels.h"
-#include "names.h"
 #include "rawdata.h"
-#include "safe_write.h"
+#include "side_files.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,11 +88,8 @@ std::string VicarLabelText(const RawData& raw) {
 
 void WriteVicarLabelText(const RawData& raw, const std::filesystem::path& input) {
     const std::string text = VicarLabelText(raw);
-    const auto side = LabelPath(input);
-    const auto target = FindNoCase(side).value_or(side);
     const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
-    // A copy of the label for reading: not worth a disk flush per file.
-    WriteFileReplacing(target, std::span<const std::uint8_t>(first, text.size()), Flush::No);
+    ReplaceSideFile(LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
 }
 
 } // namespace halvorin
