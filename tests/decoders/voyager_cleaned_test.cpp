@@ -109,25 +109,30 @@ int HalfValue(int x, int y) {
 
 TEST_P(VoyagerHalf, SignedSamplesSpanTheirOwnRange) {
     const HalfCase& c = GetParam();
-    constexpr int kNs = 40, kNl = 30;
-    auto bytes = test::VicarLabel(1500, std::string("FORMAT='HALF'  TYPE='IMAGE'  NL=30  NS=40  ") +
-                                            c.intfmt);
-    int lo = 1 << 20, hi = -(1 << 20);
-    for (int y = 0; y < kNl; ++y)
-        for (int x = 0; x < kNs; ++x) {
-            test::AppendSample16(bytes, HalfValue(x, y), c.littleEndian);
-            lo = std::min(lo, HalfValue(x, y));
-            hi = std::max(hi, HalfValue(x, y));
+    // A small frame and one with more samples than there are 16-bit values, which large
+    // frames are drawn through.
+    for (const auto& [ns, nl] : {std::pair{40, 30}, std::pair{300, 220}}) {
+        auto bytes =
+            test::VicarLabel(1500, "FORMAT='HALF'  TYPE='IMAGE'  NL=" + std::to_string(nl) +
+                                       "  NS=" + std::to_string(ns) + "  " + c.intfmt);
+        int lo = 1 << 20, hi = -(1 << 20);
+        for (int y = 0; y < nl; ++y)
+            for (int x = 0; x < ns; ++x) {
+                test::AppendSample16(bytes, HalfValue(x, y), c.littleEndian);
+                lo = std::min(lo, HalfValue(x, y));
+                hi = std::max(hi, HalfValue(x, y));
+            }
+        test::TempDir dir;
+        for (bool stretch : {false, true}) { // the stretch setting leaves 'HALF' frames alone
+            const Decoded d = DecodeBytes(dir, bytes, stretch);
+            ASSERT_EQ(d.bitmap.width(), ns);
+            ASSERT_EQ(d.bitmap.height(), nl);
+            for (int y = 0; y < nl; ++y)
+                for (int x = 0; x < ns; ++x)
+                    ASSERT_EQ(d.bitmap.pixel(x, y),
+                              GreyColor((HalfValue(x, y) - lo) * 255 / (hi - lo)))
+                        << x << "," << y << " of " << ns << " x " << nl << " stretch " << stretch;
         }
-    test::TempDir dir;
-    for (bool stretch : {false, true}) { // the stretch setting leaves 'HALF' frames alone
-        const Decoded d = DecodeBytes(dir, bytes, stretch);
-        ASSERT_EQ(d.bitmap.width(), kNs);
-        ASSERT_EQ(d.bitmap.height(), kNl);
-        for (int y = 0; y < kNl; ++y)
-            for (int x = 0; x < kNs; ++x)
-                ASSERT_EQ(d.bitmap.pixel(x, y), GreyColor((HalfValue(x, y) - lo) * 255 / (hi - lo)))
-                    << x << "," << y << " stretch " << stretch;
     }
 }
 
