@@ -8,6 +8,8 @@ halvorin_test(decoder_support_tests
           decoders/support/side_files_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
+halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
+              LIBS halvorin_decoders)
 halvorin_test(voyager_cleaned_tests SOURCES decoders/voyager_cleaned_test.cpp LIBS halvorin_decoders)
 halvorin_test(cassini_tests SOURCES decoders/cassini_test.cpp LIBS halvorin_decoders)
 halvorin_test(vicar_label_tests SOURCES decoders/support/vicar_label_test.cpp

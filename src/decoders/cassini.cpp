@@ -73,6 +73,7 @@ Command CassiniCommand() {
     c.masks = {"N*.img", "W*.img"};
     c.fixedWidth = 1024;
     c.fixedHeight = 1024;
+    c.maxInputSize = kMaxFile;
     c.decode = DecodeCassini;
     c.result = ResultUse::Height;
     return c;

@@ -54,6 +54,7 @@ Command VoyagerCleanedCommand() {
     c.caption = "Voyager korrigiert";
     c.handler = "Voyagerkorrigiert1Click";
     c.masks = {"c*CLEANED.img"};
+    c.maxInputSize = kMaxFile;
     c.decode = DecodeVoyagerCleaned;
     c.result = ResultUse::Ignored;
     return c;
