@@ -86,7 +86,7 @@ TEST(VicarCli, VoyagerCleanedConvertsAndNamesTheFileItCannotRead) {
     std::string out, err;
     EXPECT_EQ(RunArgs({"voyager-cleaned", dir.path().string(), "--jobs", "1"}, &out, &err),
               kExitSomeFailed);
-    EXPECT_EQ(out, "voyager-cleaned: 2 files, 1 pictures written, 1 failed\n");
+    EXPECT_EQ(out, "voyager-cleaned: 2 files, 1 picture written, 1 failed\n");
     EXPECT_NE(err.find("c2000001CLEANED.img"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "c2000001CLEANED.png"));
     // (v + 300) x 255 / 510
