@@ -16,3 +16,7 @@ halvorin_test(mgs_tests SOURCES decoders/mgs_test.cpp LIBS halvorin_decoders)
 halvorin_test(giotto_tests SOURCES decoders/giotto_test.cpp LIBS halvorin_decoders)
 halvorin_test(magellan_tests SOURCES decoders/magellan_test.cpp LIBS halvorin_decoders)
 halvorin_test(messenger_tests SOURCES decoders/messenger_test.cpp LIBS halvorin_decoders)
+halvorin_test(voyager_cleaned_tests SOURCES decoders/voyager_cleaned_test.cpp LIBS halvorin_decoders)
+halvorin_test(cassini_tests SOURCES decoders/cassini_test.cpp LIBS halvorin_decoders)
+halvorin_test(vicar_label_tests SOURCES decoders/support/vicar_label_test.cpp
+              LIBS halvorin_decoder_support)

@@ -15,5 +15,7 @@ Command MgsCommand();
 Command GiottoCommand();
 Command MagellanCommand();
 Command MessengerCommand();
+Command CassiniCommand();
+Command VoyagerCleanedCommand();
 
 } // namespace halvorin

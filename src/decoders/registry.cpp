@@ -15,6 +15,8 @@ const std::vector<Command>& Commands() {
         VoyagerPass2Command(),
         VikingOrbiterPass1Command(),
         VikingOrbiterPass2Command(),
+        CassiniCommand(),
+        VoyagerCleanedCommand(),
     };
     return commands;
 }

@@ -257,5 +257,109 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, DamagedFiles, ::testing::ValuesIn(Cases()
                              return name;
                          });
 
+// The VICAR products: label numbers that point outside any file, a value that never
+// meets a blank, and small frames of each kind cut at every length.
+std::vector<std::uint8_t> VicarFile(const std::string& items, std::size_t lblsize, std::size_t body,
+                                    std::uint8_t fill) {
+    std::string label = "LBLSIZE=" + std::to_string(lblsize) + "  " + items;
+    label.resize(lblsize, ' ');
+    std::vector<std::uint8_t> bytes = Text(label);
+    bytes.resize(bytes.size() + body, fill);
+    return bytes;
+}
+
+std::vector<Hostile> VicarHostileFiles() {
+    std::vector<Hostile> files;
+    files.push_back({"HeaderRecordsBeyondAnyFile",
+                     VicarFile("FORMAT='HALF'  RECSIZE=40  NL=10  NS=16  NLB=2147483647  "
+                               "INTFMT='LOW'",
+                               256, 2000, 0x81),
+                     false}); // the cleaned frames have no header records: a picture there
+
+    files.push_back(
+        {"HugeRecsize", VicarFile("RECSIZE=2147483647  NL=10  NS=16  NLB=1", 256, 2000, 7), false});
+    std::string huge = "LBLSIZE=2147483647  FORMAT='HALF'  RECSIZE=16  NL=10  NS=8";
+    huge.resize(2256, ' ');
+    files.push_back({"HugeLblsize", Text(huge), true});
+    std::string unended = "LBLSIZE=40  NL=2  NS=2  FORMAT='";
+    unended.resize(4000, 'x'); // no blank anywhere behind FORMAT=
+    files.push_back({"FormatNeverEnded", Text(unended), false});
+    files.push_back(
+        {"NumbersBeyond32Bits",
+         VicarFile("RECSIZE=4294967312  NL=4294967306  NS=4294967312  NLB=1", 256, 2000, 7), true});
+    return files;
+}
+
+// Decodes input with command: a clean failure or a picture that fits its bitmap.
+void ExpectCleanDecode(const Command& command, const fs::path& input, bool stretch, bool mustFail,
+                       const std::string& what) {
+    RawData raw;
+    Bitmap bitmap(16, 16, PixelFormat::Grey8);
+    BrightnessRange range;
+    DecodeContext context{raw, bitmap, range, stretch, input};
+    DecodeResult result;
+    try {
+        result = command.decode(input, context);
+    } catch (const DecodeError&) {
+        return;
+    } catch (const IoError&) {
+        return;
+    }
+    EXPECT_FALSE(mustFail) << what << ": a file with no image became a picture";
+    EXPECT_GE(bitmap.width(), 1) << what;
+    EXPECT_GE(bitmap.height(), 1) << what;
+    EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels) << what;
+    if (command.result == ResultUse::Height) {
+        EXPECT_GE(result.rows, 1) << what;
+        EXPECT_LE(result.rows, bitmap.height()) << what;
+    }
+}
+
+const std::vector<std::pair<std::string, std::string>>& VicarCommands() {
+    static const std::vector<std::pair<std::string, std::string>> commands = {
+        {"cassini", "N1234567890_1.img"}, {"voyager-cleaned", "c1234567CLEANED.img"}};
+    return commands;
+}
+
+TEST(VicarDamagedFiles, HostileLabelsFailCleanly) {
+    for (const auto& [id, name] : VicarCommands()) {
+        const Command* command = FindCommand(id);
+        ASSERT_NE(command, nullptr) << id;
+        for (const Hostile& file : VicarHostileFiles()) {
+            test::TempDir dir;
+            test::WriteBytes(dir / name, file.bytes);
+            for (bool stretch : {false, true})
+                ExpectCleanDecode(*command, dir / name, stretch, file.mustFail,
+                                  id + " " + file.name);
+        }
+    }
+}
+
+TEST(VicarDamagedFiles, FramesCutAtEveryLength) {
+    // A 16-bit Cassini-like frame (header record, 4-byte prefixes, little-endian) and an
+    // 8-bit cleaned-Voyager-like one; each command reads both dialects.
+    std::vector<std::vector<std::uint8_t>> frames = {
+        VicarFile("FORMAT='HALF'  RECSIZE=16  NL=5  NS=6  NLB=1  INTFMT='LOW'", 200, 96, 0),
+        VicarFile("FORMAT='BYTE'  NL=5  NS=6", 200, 30, 0)};
+    for (auto& frame : frames)
+        for (std::size_t k = 200; k < frame.size(); ++k)
+            frame[k] = static_cast<std::uint8_t>(k * 37);
+    for (const auto& [id, name] : VicarCommands()) {
+        const Command* command = FindCommand(id);
+        ASSERT_NE(command, nullptr) << id;
+        test::TempDir dir;
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            for (std::size_t cut = 0; cut <= frames[f].size(); ++cut) {
+                // A fresh file each time: rewriting one in place makes the file system
+                // flush it, which would slow this loop down to seconds.
+                const fs::path input = dir / (std::to_string(f) + "-" + std::to_string(cut)) / name;
+                test::WriteBytes(input, {frames[f].begin(),
+                                         frames[f].begin() + static_cast<std::ptrdiff_t>(cut)});
+                ExpectCleanDecode(*command, input, cut % 2 == 0, cut <= 200,
+                                  id + " cut at " + std::to_string(cut));
+            }
+    }
+}
+
 } // namespace
 } // namespace halvorin

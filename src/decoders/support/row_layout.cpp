@@ -4,6 +4,7 @@
 #include "rawdata.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -58,8 +59,32 @@ void ScaleRow(const std::uint8_t* p, std::uint8_t* out, int n, const LinearScale
     for (int x = 0; x < n; ++x, p += width) out[x] = scale(SampleValue(p, type));
 }
 
+// Every 16-bit word's grey, so that a large 16-bit image costs one lookup a sample
+// instead of a floating-point scaling.
+using WordTable = std::array<std::uint8_t, 65536>;
+
+bool IsWord(SampleType type) {
+    return SampleBytes(type) == 2;
+}
+
+void FillWordTable(WordTable& table, SampleType type, const LinearScale& scale) {
+    const bool sign = type == SampleType::S16BE || type == SampleType::S16LE;
+    for (int u = 0; u < 65536; ++u)
+        table[static_cast<std::size_t>(u)] = scale(sign ? static_cast<std::int16_t>(u) : u);
+}
+
+template <bool little>
+void WordRow(const std::uint8_t* p, std::uint8_t* out, int n, const WordTable& table) {
+    for (int x = 0; x < n; ++x, p += 2)
+        out[x] = table[static_cast<std::size_t>(little ? (p[1] << 8 | p[0]) : (p[0] << 8 | p[1]))];
+}
+
 void DrawRow(const std::uint8_t* p, std::uint8_t* out, int n, const RowLayout& layout,
-             const GreyMap& map, bool identity) {
+             const GreyMap& map, bool identity, const WordTable* words) {
+    if (words) {
+        const bool little = layout.type == SampleType::U16LE || layout.type == SampleType::S16LE;
+        return little ? WordRow<true>(p, out, n, *words) : WordRow<false>(p, out, n, *words);
+    }
     switch (layout.type) {
     case SampleType::U8:
         if (identity) {
@@ -95,6 +120,10 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         throw std::invalid_argument("bitmap not prepared for the row layout");
 
     const bool identity = map.table == IdentityTable();
+    WordTable words; // filled only where the image has more samples than the table entries
+    const bool useWords =
+        IsWord(layout.type) && std::int64_t{layout.samples} * layout.lines >= 65536;
+    if (useWords) FillWordTable(words, layout.type, map.scale);
     const std::int64_t width = layout.sampleBytes();
     DecodeResult result{0, true};
     for (int y = 0; y < layout.lines; ++y) {
@@ -108,7 +137,8 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         std::memset(row, 0, static_cast<std::size_t>(span.begin));
         const std::uint8_t* p =
             raw.data() + layout.first + y * layout.rowStride() + layout.prefix + span.begin * width;
-        DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity);
+        DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity,
+                useWords ? &words : nullptr);
         std::memset(row + span.end, 0, static_cast<std::size_t>(layout.samples - span.end));
         if (span.begin != 0 || span.end != layout.samples) result.complete = false;
         result.rows = y + 1;

@@ -35,6 +35,30 @@ void AddRows(const RawData& raw, const RowLayout& layout, SampleRange& range) {
     }
 }
 
+// 16-bit integers compared as integers: a large frame's range in a fraction of the time
+// the general path (a double per sample) takes.
+template <bool little, bool sign>
+void AddWordRows(const RawData& raw, const RowLayout& layout, SampleRange& range) {
+    int lo = 65536;
+    int hi = -65537;
+    for (int y = 0; y < layout.lines; ++y) {
+        const SampleSpan span = HeldSamples(layout, y, raw.count());
+        if (span.empty()) continue;
+        const std::uint8_t* p = raw.data() + layout.first + y * layout.rowStride() + layout.prefix +
+                                std::int64_t{span.begin} * 2;
+        for (int x = span.begin; x < span.end; ++x, p += 2) {
+            const int u = little ? (p[1] << 8 | p[0]) : (p[0] << 8 | p[1]);
+            const int v = sign ? static_cast<std::int16_t>(u) : u;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (lo <= hi) {
+        range.add(lo);
+        range.add(hi);
+    }
+}
+
 // The smallest and largest byte of an 8-bit image; max < min when it holds none.
 std::pair<int, int> ByteExtremes(const RawData& raw, const RowLayout& layout) {
     int lo = 255;
@@ -68,16 +92,16 @@ SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout) {
         AddRows<SampleType::S8>(raw, layout, range);
         break;
     case SampleType::U16BE:
-        AddRows<SampleType::U16BE>(raw, layout, range);
+        AddWordRows<false, false>(raw, layout, range);
         break;
     case SampleType::U16LE:
-        AddRows<SampleType::U16LE>(raw, layout, range);
+        AddWordRows<true, false>(raw, layout, range);
         break;
     case SampleType::S16BE:
-        AddRows<SampleType::S16BE>(raw, layout, range);
+        AddWordRows<false, true>(raw, layout, range);
         break;
     case SampleType::S16LE:
-        AddRows<SampleType::S16LE>(raw, layout, range);
+        AddWordRows<true, true>(raw, layout, range);
         break;
     case SampleType::F32BE:
         AddRows<SampleType::F32BE>(raw, layout, range);

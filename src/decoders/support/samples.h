@@ -90,8 +90,10 @@ SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout);
 class LinearScale {
   public:
     LinearScale() = default;
-    explicit LinearScale(const SampleRange& range) noexcept
-        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min) {}
+    // levels: how many greys min..max spans. 255 puts max at white; 256 (Cassini frames)
+    // gives the top value a level of its own, drawn as 255.
+    explicit LinearScale(const SampleRange& range, double levels = 255) noexcept
+        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min), levels_(levels) {}
 
     bool flat() const noexcept { return !(span_ > 0); }
 
@@ -99,7 +101,7 @@ class LinearScale {
     std::uint8_t operator()(double v) const noexcept {
         if (flat() || !std::isfinite(v)) return 0;
         // Multiplied before dividing, so that max itself comes out as exactly 255.
-        const double g = (v - min_) * 255.0 / span_;
+        const double g = (v - min_) * levels_ / span_;
         if (!(g > 0)) return 0; // also NaN
         return g >= 255 ? 255 : static_cast<std::uint8_t>(g);
     }
@@ -107,6 +109,7 @@ class LinearScale {
   private:
     double min_ = 0;
     double span_ = 0;
+    double levels_ = 255;
 };
 
 // What each byte of an 8-bit image becomes.

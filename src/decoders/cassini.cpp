@@ -1,0 +1,82 @@
+// Cassini ISS raw frames ("N*.img", "W*.img"): a VICAR label of LBLSIZE bytes, NLB binary
+// header records, then NL records of RECSIZE bytes, each a line prefix and NS samples.
+// Samples are 8-bit, or 16-bit (when 2 x NS < RECSIZE) in the label's INTFMT byte order,
+// spread min..max of the image's own samples over 256 levels. An end-of-file label
+// (EOL = 1) after the last record is never drawn.
+#include "cassini.h"
+
+#include "decoder_toolkit.h"
+#include "decoders.h"
+#include "errors.h"
+#include "labels.h"
+#include "rawdata.h"
+#include "vicar_label.h"
+
+#include <string>
+
+namespace halvorin {
+namespace {
+
+// The geometry keywords stand in the label's first items.
+constexpr std::size_t kCassiniWindow = 4192;
+// A full 1024 x 1024 frame of 16-bit samples is about 2.2 MB with its labels.
+constexpr std::size_t kMaxFile = 32u << 20;
+constexpr GeometryCaps kCaps{4096, std::int64_t{1} << 24};
+
+int Keyword(const RawData& raw, const char* keyword) {
+    return ScanVicarNumber(raw, keyword, kCassiniWindow);
+}
+
+} // namespace
+
+DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    ReadInputFile(raw, input, kMaxFile);
+    const int recsize = Keyword(raw, "RECSIZE=");
+    const int lblsize = Keyword(raw, "LBLSIZE=");
+    const int nl = Keyword(raw, "NL=");
+    const int ns = Keyword(raw, "NS=");
+    const int nlb = Keyword(raw, "NLB=");
+    if (lblsize == 0) throw DecodeError(input, "no VICAR label: LBLSIZE= is missing");
+    CheckSides(input, ns, nl, kCaps);
+
+    const bool wide = 2LL * ns < recsize;
+    const std::int64_t lineBytes = std::int64_t{ns} * (wide ? 2 : 1);
+    if (recsize < lineBytes)
+        throw DecodeError(input, recsize == 0 ? std::string("the label gives no RECSIZE=")
+                                              : "RECSIZE=" + std::to_string(recsize) +
+                                                    " cannot hold a line of NS=" +
+                                                    std::to_string(ns) + " samples");
+    RowLayout layout;
+    layout.first = lblsize + std::int64_t{nlb} * recsize; // behind the binary header
+    layout.stride = recsize;
+    layout.prefix = recsize - lineBytes;
+    layout.samples = ns;
+    layout.lines = nl;
+    layout.type = !wide                                    ? SampleType::U8
+                  : VicarLittleEndian(raw, kCassiniWindow) ? SampleType::U16LE
+                                                           : SampleType::U16BE;
+    CheckLayout(input, layout, raw, kCaps);
+    WriteLabelFile(raw, input, static_cast<std::size_t>(lblsize));
+
+    PrepareGrey(context.bitmap, ns, nl);
+    GreyMap map;
+    if (wide) map.scale = LinearScale(MeasureSamples(raw, layout), 256);
+    return CopyRows(raw, layout, map, context.bitmap);
+}
+
+Command CassiniCommand() {
+    Command c;
+    c.id = "cassini";
+    c.caption = "&Cassini RAW";
+    c.handler = "KonverierenCassiniRAW1Click";
+    c.masks = {"N*.img", "W*.img"};
+    c.fixedWidth = 1024;
+    c.fixedHeight = 1024;
+    c.maxInputSize = kMaxFile;
+    c.decode = DecodeCassini;
+    c.result = ResultUse::Height;
+    return c;
+}
+
+} // namespace halvorin

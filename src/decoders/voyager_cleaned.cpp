@@ -1,0 +1,63 @@
+// Cleaned Voyager frames ("c*CLEANED.img"): a VICAR label of LBLSIZE bytes, then NL lines
+// of NS samples without prefixes. BYTE samples are drawn as stored (or stretched);
+// 'HALF' samples are signed 16-bit in the label's INTFMT byte order, scaled from their
+// own range. The label goes to the ".lbl" side file as text, one item a line, every time.
+#include "voyager_cleaned.h"
+
+#include "decoder_toolkit.h"
+#include "decoders.h"
+#include "errors.h"
+#include "rawdata.h"
+#include "vicar_label.h"
+
+namespace halvorin {
+namespace {
+
+// LBLSIZE must stand this early; the other keywords within the label itself.
+constexpr std::size_t kLblsizeWindow = 6000;
+// Cleaned frames are 800 x 800 bytes, geometrically corrected ones 1000 x 1000 'HALF'
+// samples: about 2 MB. A generous cap still refuses huge files that merely match.
+constexpr std::size_t kMaxFile = 64u << 20;
+constexpr GeometryCaps kCaps{8192, std::int64_t{1} << 26};
+
+} // namespace
+
+DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    ReadInputFile(raw, input, kMaxFile);
+    const int lblsize = ScanVicarNumber(raw, "LBLSIZE=", kLblsizeWindow);
+    if (lblsize == 0)
+        throw DecodeError(input, "no VICAR label: LBLSIZE= is missing from its first 6000 bytes");
+    const std::size_t window = static_cast<std::size_t>(lblsize);
+    const bool half = ScanVicarWord(raw, "FORMAT=", window) == "'HALF'";
+    const bool littleEndian = VicarLittleEndian(raw, window);
+
+    RowLayout layout;
+    layout.first = lblsize;
+    layout.samples = ScanVicarNumber(raw, "NS=", window);
+    layout.lines = ScanVicarNumber(raw, "NL=", window);
+    layout.type = !half ? SampleType::U8 : littleEndian ? SampleType::S16LE : SampleType::S16BE;
+    // Everything that can refuse the file comes before the side file is touched: a file
+    // that gives no picture leaves nothing behind.
+    CheckLayout(input, layout, raw, kCaps);
+    WriteVicarLabelText(raw, input);
+
+    PrepareGrey(context.bitmap, layout.samples, layout.lines);
+    // The brightness stretch is for byte images; 'HALF' ones always span their range.
+    const GreyMap map = MeasureGreyMap(raw, layout, context.range, context.stretch && !half);
+    return CopyRows(raw, layout, map, context.bitmap);
+}
+
+Command VoyagerCleanedCommand() {
+    Command c;
+    c.id = "voyager-cleaned";
+    c.caption = "Voyager korrigiert";
+    c.handler = "Voyagerkorrigiert1Click";
+    c.masks = {"c*CLEANED.img"};
+    c.maxInputSize = kMaxFile;
+    c.decode = DecodeVoyagerCleaned;
+    c.result = ResultUse::Ignored;
+    return c;
+}
+
+} // namespace halvorin
