@@ -5,6 +5,7 @@
 #include "find_files.h"
 #include "folder_names.h"
 #include "names.h"
+#include "picture_encoder.h"
 #include "rawdata.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ struct Worker {
     RawData raw;
     Bitmap bitmap{800, 800, PixelFormat::Rgb24};
     BrightnessRange range;
+    PictureEncoder encoder;
 };
 
 class TreeRun {
@@ -114,7 +116,7 @@ class TreeRun {
             // Flushed only where the raw file goes next: otherwise a flush per picture
             // costs more than decoding and encoding it.
             const fs::path picture =
-                SavePicture(worker.bitmap, base, format.code, command_.gifReduction,
+                SavePicture(worker.encoder, worker.bitmap, base, format.code, command_.gifReduction,
                             options.deleteRaw ? Flush::Yes : Flush::No);
             ++pictures_;
             recordPicture(picture);
