@@ -13,9 +13,10 @@ class Bitmap;
 
 struct JpegSettings {
     int quality = 90;
-    // Huffman tables made for the picture instead of the standard ones: a second pass
-    // over the coefficients for smaller files (bench/encode measures both).
-    bool optimiseCoding = true;
+    // Huffman tables made for each picture instead of libjpeg's standard ones: 0.4-10 %
+    // smaller files, but encoding takes 2.3-3.4 times as long (bench/encode, real frames;
+    // docs/performance.md), so runs keep the standard tables.
+    bool optimiseCoding = false;
 };
 
 // Writes JPEGs with libjpeg: one component for grey, YCbCr 4:2:0 for colour. One
