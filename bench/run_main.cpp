@@ -1,7 +1,7 @@
 // A whole conversion run in this process against encoding the same pictures alone; see
 // docs/performance.md, "Whole runs".
 //
-//   bench_run [--samples DIR] [--files N] [--rounds R] [--only TEXT]
+//   bench_run [--samples DIR] [--files N] [--rounds R] [--only TEXT] [--single]
 //             [--corpus COMMAND FOLDER]...
 //
 // For each command with real frames in the sample folder (bench/real_corpus) and each
@@ -11,7 +11,10 @@
 // encoding the same pictures in the same order. They take turns, so the host's drift
 // falls on all of them; the figures are medians over the rounds, the ratios the medians
 // of the rounds' ratios. "faults" are the --jobs 1 run's minor page faults (getrusage)
-// per file. --only keeps the rows whose "command format" contains TEXT.
+// per file. --only keeps the rows whose "command format" contains TEXT; --single leaves
+// out the runs with two workers (for valgrind --tool=callgrind, which counts the
+// instructions of TimedRun, one run, against PictureEncoder::encode, four times each
+// picture: warm-up run, sizes, run, encoding alone).
 //
 // --corpus measures a command on a folder made elsewhere (a product's own corpus
 // generator) instead of the built-in corpora; the pictures in that folder are removed
@@ -122,7 +125,7 @@ halvorin::RunSummary TimedRun(const halvorin::Command& command, const fs::path& 
 }
 
 void Measure(const halvorin::Command& command, std::uint8_t format, const fs::path& corpus,
-             int rounds) {
+             int rounds, bool pairs) {
     halvorin::RunOptions options;
     options.png = format == halvorin::kFormatPng;
     options.jpg = format == halvorin::kFormatJpg;
@@ -152,19 +155,20 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
     for (int round = 0; round < rounds; ++round) {
         Sample run, pair;
         TimedRun(command, corpus, 1, control, run);
-        TimedRun(command, corpus, 2, control, pair);
+        if (pairs) TimedRun(command, corpus, 2, control, pair);
         const Sample e0 = Now();
         for (std::size_t k = 0; k < capture.pictures(); ++k)
             encoder.encode(capture.picture(k), format, command.gifReduction);
         const Sample encode = Now() - e0;
         row.runMs.push_back(1000 * run.wall / perFile);
-        row.pairMs.push_back(1000 * pair.wall / perFile);
+        if (pairs) row.pairMs.push_back(1000 * pair.wall / perFile);
         row.encodeMs.push_back(1000 * encode.wall / perFile);
         row.cpuRatio.push_back(run.cpu / encode.cpu);
         row.wallRatio.push_back(run.wall / encode.wall);
         row.faults.push_back(static_cast<double>(run.faults) / perFile);
     }
-    const double runMs = Median(row.runMs), pairMs = Median(row.pairMs);
+    const double runMs = Median(row.runMs);
+    const double pairMs = pairs ? Median(row.pairMs) : runMs; // a blank pair reads as 1 x
     std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %7.1f %11zu\n",
                 name.c_str(), row.files, 1000 / runMs, 1000 / pairMs, runMs / pairMs, runMs,
                 Median(row.encodeMs), Median(row.wallRatio), Median(row.cpuRatio),
@@ -173,12 +177,12 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
 }
 
 void MeasureCommand(const halvorin::Command& command, const fs::path& corpus, int rounds,
-                    const std::string& only) {
+                    const std::string& only, bool pairs) {
     for (std::uint8_t format : {halvorin::kFormatPng, halvorin::kFormatJpg, halvorin::kFormatGif}) {
         const std::string name =
             command.id + " " + std::string(halvorin::FormatExtension(format).substr(1));
         if (name.find(only) == std::string::npos) continue;
-        Measure(command, format, corpus, rounds);
+        Measure(command, format, corpus, rounds, pairs);
     }
 }
 
@@ -189,6 +193,7 @@ int main(int argc, char** argv) {
     std::size_t files = 200;
     int rounds = 5;
     std::string only;
+    bool pairs = true;
     std::vector<std::pair<std::string, fs::path>> corpora;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -200,14 +205,17 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (arg == "--single") {
+            pairs = false;
         } else if (arg == "--corpus" && i + 2 < argc) {
             corpora.emplace_back(argv[i + 1], argv[i + 2]);
             i += 2;
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--samples DIR] [--files N] [--rounds R] [--only TEXT] "
-                         "[--corpus COMMAND FOLDER]...\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--samples DIR] [--files N] [--rounds R] [--only TEXT] [--single] "
+                "[--corpus COMMAND FOLDER]...\n",
+                argv[0]);
             return 2;
         }
     }
@@ -225,7 +233,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_run: no conversion command %s\n", id.c_str());
                 return 2;
             }
-            MeasureCommand(*command, folder, rounds, only);
+            MeasureCommand(*command, folder, rounds, only, pairs);
             RemovePictures(folder);
         }
         return 0;
@@ -241,7 +249,7 @@ int main(int argc, char** argv) {
         if (command.kind != halvorin::CommandKind::Conversion) continue;
         const fs::path corpus = work / command.id;
         if (halvorin::bench::WriteRealCorpus(samples, command.id, corpus, files) == 0) continue;
-        MeasureCommand(command, corpus, rounds, only);
+        MeasureCommand(command, corpus, rounds, only, pairs);
         fs::remove_all(corpus);
     }
     fs::remove_all(work);
