@@ -14,7 +14,7 @@ class Bitmap;
 struct JpegSettings {
     int quality = 90;
     // Huffman tables made for each picture instead of libjpeg's standard ones: 0.4-10 %
-    // smaller files, but encoding takes 2.3-3.4 times as long (bench/encode, real frames;
+    // smaller files, but encoding takes 1.8-3.4 times as long (bench/encode, real frames;
     // docs/performance.md), so runs keep the standard tables.
     bool optimiseCoding = false;
 };
