@@ -11,8 +11,10 @@
 // encoding the same pictures in the same order. They take turns, so the host's drift
 // falls on all of them; the figures are medians over the rounds, the ratios the medians
 // of the rounds' ratios. "faults" are the --jobs 1 run's minor page faults (getrusage)
-// per file. --only keeps the rows whose "command format" contains TEXT; --single leaves
-// out the runs with two workers (for valgrind --tool=callgrind, which counts the
+// per file, "steady" the same from the end of the first file on: the whole run's figure
+// also holds its workers' first touch of their buffers, which glibc may or may not have
+// kept mapped from the run before. --only keeps the rows whose "command format" contains TEXT;
+// --single leaves out the runs with two workers (for valgrind --tool=callgrind, which counts the
 // instructions of TimedRun, one run, against PictureEncoder::encode, four times each
 // picture: warm-up run, sizes, run, encoding alone).
 //
@@ -106,20 +108,36 @@ void RemovePictures(const fs::path& folder) {
     for (const fs::path& p : pictures) fs::remove(p);
 }
 
+// Minor faults between the first file's end and the last one's: a run's steady state,
+// without its workers' first touch of their buffers.
+class FaultWatch : public halvorin::RunObserver {
+  public:
+    void progress(std::size_t done, std::size_t total) override {
+        if (done == 1) first_ = Now().faults;
+        if (done == total && total > 1)
+            perFile_ = static_cast<double>(Now().faults - first_) / static_cast<double>(total - 1);
+    }
+    double perFile() const { return perFile_; }
+
+  private:
+    long first_ = 0;
+    double perFile_ = 0;
+};
+
 struct Row {
-    std::vector<double> runMs, pairMs, encodeMs, cpuRatio, wallRatio, faults;
+    std::vector<double> runMs, pairMs, encodeMs, cpuRatio, wallRatio, faults, steadyFaults;
     std::size_t files = 0;
     std::size_t bytes = 0;
 };
 
 halvorin::RunSummary TimedRun(const halvorin::Command& command, const fs::path& corpus,
-                              unsigned jobs, halvorin::RunControl& control, Sample& took) {
+                              unsigned jobs, halvorin::RunControl& control, Sample& took,
+                              halvorin::RunObserver& observer) {
     halvorin::RunSettings settings;
     settings.jobs = jobs;
-    halvorin::RunObserver quiet;
     RemovePictures(corpus);
     const Sample start = Now();
-    const auto summary = halvorin::ConvertTree(command, corpus, settings, control, quiet);
+    const auto summary = halvorin::ConvertTree(command, corpus, settings, control, observer);
     took = Now() - start;
     return summary;
 }
@@ -154,8 +172,10 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
     const auto perFile = static_cast<double>(row.files);
     for (int round = 0; round < rounds; ++round) {
         Sample run, pair;
-        TimedRun(command, corpus, 1, control, run);
-        if (pairs) TimedRun(command, corpus, 2, control, pair);
+        FaultWatch watch;
+        halvorin::RunObserver quiet;
+        TimedRun(command, corpus, 1, control, run, watch);
+        if (pairs) TimedRun(command, corpus, 2, control, pair, quiet);
         const Sample e0 = Now();
         for (std::size_t k = 0; k < capture.pictures(); ++k)
             encoder.encode(capture.picture(k), format, command.gifReduction);
@@ -166,13 +186,14 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
         row.cpuRatio.push_back(run.cpu / encode.cpu);
         row.wallRatio.push_back(run.wall / encode.wall);
         row.faults.push_back(static_cast<double>(run.faults) / perFile);
+        row.steadyFaults.push_back(watch.perFile());
     }
     const double runMs = Median(row.runMs);
     const double pairMs = pairs ? Median(row.pairMs) : runMs; // a blank pair reads as 1 x
-    std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %7.1f %11zu\n",
+    std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %7.1f %7.2f %11zu\n",
                 name.c_str(), row.files, 1000 / runMs, 1000 / pairMs, runMs / pairMs, runMs,
                 Median(row.encodeMs), Median(row.wallRatio), Median(row.cpuRatio),
-                Median(row.faults), row.bytes);
+                Median(row.faults), Median(row.steadyFaults), row.bytes);
     std::fflush(stdout);
 }
 
@@ -222,7 +243,7 @@ int main(int argc, char** argv) {
 
     std::printf("%d rounds; files/s with --jobs 1 and 2, ms per file with --jobs 1 and for "
                 "encoding alone (wall clock), run / encoding alone (wall, cpu), minor page faults "
-                "per file, picture bytes\n",
+                "per file (whole run; after the first file), picture bytes\n",
                 rounds);
     std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %7s %11s\n", "command format", "files",
                 "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x", "faults", "bytes");
