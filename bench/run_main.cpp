@@ -245,8 +245,9 @@ int main(int argc, char** argv) {
                 "encoding alone (wall clock), run / encoding alone (wall, cpu), minor page faults "
                 "per file (whole run; after the first file), picture bytes\n",
                 rounds);
-    std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %7s %11s\n", "command format", "files",
-                "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x", "faults", "bytes");
+    std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %7s %7s %11s\n", "command format", "files",
+                "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x", "faults", "steady",
+                "bytes");
     if (!corpora.empty()) {
         for (const auto& [id, folder] : corpora) {
             const halvorin::Command* command = halvorin::FindCommand(id);
