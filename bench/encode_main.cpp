@@ -161,14 +161,19 @@ std::vector<Writer> Writers(bool quick) {
     return writers;
 }
 
+// A run never replaces a picture, so each save goes to a name freed first (the removal
+// is timed with it: a run's folders hold no picture of that name either).
 void MeasureSaving(const Picture& picture, const std::filesystem::path& folder, double seconds) {
+    halvorin::PictureEncoder encoder;
     for (auto [flush, name] :
          {std::pair{halvorin::Flush::Yes, "flushed"}, {halvorin::Flush::No, "not flushed"}}) {
         int count = 0;
         const double wall0 = WallSeconds();
         double wall = 0;
         while (count < 3 || wall < seconds) {
-            halvorin::SavePicture(picture.bitmap, folder / "frame", halvorin::kFormatPng, 0, flush);
+            std::filesystem::remove(folder / "frame.png");
+            halvorin::SavePicture(encoder, picture.bitmap, folder / "frame", halvorin::kFormatPng,
+                                  0, flush);
             ++count;
             wall = WallSeconds() - wall0;
         }

@@ -1,9 +1,12 @@
 #include "picture.h"
 
 #include "bitmap.h"
+#include "errors.h"
 #include "names.h"
 #include "picture_encoder.h"
 #include "safe_write.h"
+
+#include <cerrno>
 
 namespace halvorin {
 
@@ -24,7 +27,8 @@ std::filesystem::path SavePicture(PictureEncoder& encoder, const Bitmap& bitmap,
                                   const std::filesystem::path& name, std::uint8_t formatCode,
                                   std::uint8_t reduction, Flush flush) {
     const auto target = ReplaceExtension(name, FormatExtension(formatCode));
-    WriteFileReplacing(target, encoder.encode(bitmap, formatCode, reduction), flush);
+    if (!PlaceNewFile(target, encoder.encode(bitmap, formatCode, reduction), flush))
+        throw IoError(target, EEXIST, IoDirection::Write);
     return target;
 }
 
