@@ -112,7 +112,7 @@ void RemovePictures(const fs::path& folder) {
 // without its workers' first touch of their buffers.
 class FaultWatch : public halvorin::RunObserver {
   public:
-    void progress(std::size_t done, std::size_t total) override {
+    void fileEnded(std::size_t done, std::size_t total) override {
         if (done == 1) first_ = Now().faults;
         if (done == total && total > 1)
             perFile_ = static_cast<double>(Now().faults - first_) / static_cast<double>(total - 1);
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     if (!corpora.empty()) {
         for (const auto& [id, folder] : corpora) {
             const halvorin::Command* command = halvorin::FindCommand(id);
-            if (!command || command->kind != halvorin::CommandKind::Conversion) {
+            if (!command || command->decompress) {
                 std::fprintf(stderr, "bench_run: no conversion command %s\n", id.c_str());
                 return 2;
             }
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     }
     const fs::path work = pattern;
     for (const halvorin::Command& command : halvorin::Commands()) {
-        if (command.kind != halvorin::CommandKind::Conversion) continue;
+        if (command.decompress) continue; // writes no pictures
         const fs::path corpus = work / command.id;
         if (halvorin::bench::WriteRealCorpus(samples, command.id, corpus, files) == 0) continue;
         MeasureCommand(command, corpus, rounds, only, pairs);
