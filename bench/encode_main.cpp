@@ -16,7 +16,9 @@
 #include "bitmap.h"
 #include "encode_libpng.h"
 #include "encode_pictures.h"
+#include "jpeg_encoding.h"
 #include "picture.h"
+#include "picture_encoder.h"
 #include "png_encoding.h"
 #include "safe_write.h"
 
@@ -27,6 +29,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -37,7 +40,8 @@ using halvorin::PngFilter;
 
 namespace {
 
-using Encoder = std::function<std::vector<std::uint8_t>(const Bitmap&)>;
+// Encodes and returns the file size.
+using Encoder = std::function<std::size_t(const Bitmap&)>;
 
 struct Writer {
     std::string name;
@@ -68,7 +72,7 @@ struct Tally {
 void Turn(const Writer& writer, const Bitmap& bitmap, Tally& tally) {
     const double cpu0 = ThreadSeconds();
     const double wall0 = WallSeconds();
-    for (int i = 0; i < tally.perTurn; ++i) tally.size = writer.encode(bitmap).size();
+    for (int i = 0; i < tally.perTurn; ++i) tally.size = writer.encode(bitmap);
     tally.cpu += ThreadSeconds() - cpu0;
     tally.wall += WallSeconds() - wall0;
     tally.runs += tally.perTurn;
@@ -106,43 +110,70 @@ void MeasurePicture(const std::vector<Writer>& writers, const Picture& picture, 
     std::fflush(stdout);
 }
 
+// The writers as a run uses them: one encoder kept from picture to picture.
+Encoder Kept(std::uint8_t format, std::uint8_t reduction = halvorin::rmGrayScale) {
+    auto encoder = std::make_shared<halvorin::PictureEncoder>();
+    return [=](const Bitmap& b) { return encoder->encode(b, format, reduction).size(); };
+}
+
+template <typename F> Encoder Sized(F encode) {
+    return [=](const Bitmap& b) { return encode(b).size(); };
+}
+
+Encoder KeptJpeg(bool optimise) {
+    auto encoder = std::make_shared<halvorin::JpegEncoder>();
+    return [=](const Bitmap& b) {
+        return encoder->encode(b, halvorin::JpegSettings{90, optimise}).size();
+    };
+}
+
 std::vector<Writer> Writers(bool quick) {
     std::vector<Writer> writers = {
-        {"PNG (EncodePng)", halvorin::EncodePng},
-        {"JPG q90", halvorin::EncodeJpeg},
-        {"GIF",
-         [](const Bitmap& b) { return halvorin::EncodeGif(b, halvorin::rmQuantizeWindows); }},
-        {"BMP", halvorin::EncodeBmp},
+        {"PNG (run's encoder)", Kept(halvorin::kFormatPng)},
+        {"JPG q90 (run's encoder)", Kept(halvorin::kFormatJpg)},
+        {"GIF (run's encoder)", Kept(halvorin::kFormatGif, halvorin::rmQuantizeWindows)},
+        {"BMP (run's encoder)", Kept(halvorin::kFormatBmp)},
     };
     if (quick) return writers;
-    writers.push_back({"libpng zlib6 adaptive",
-                       [](const Bitmap& b) { return hb::EncodePngLibpng(b, 6, PNG_ALL_FILTERS); }});
+    writers.push_back({"PNG (EncodePng, fresh)", Sized(halvorin::EncodePng)});
+    writers.push_back({"JPG q90 standard tables", KeptJpeg(false)});
+    writers.push_back({"JPG q90 optimised tables", KeptJpeg(true)});
+    writers.push_back({"libpng zlib6 adaptive", Sized([](const Bitmap& b) {
+                           return hb::EncodePngLibpng(b, 6, PNG_ALL_FILTERS);
+                       })});
     for (auto [filter, name] : {std::pair{PNG_FILTER_UP, "Up"},
                                 {PNG_FILTER_PAETH, "Paeth"},
                                 {PNG_ALL_FILTERS, "adaptive"}})
-        writers.push_back({std::string("libpng zlib1 ") + name,
-                           [f = filter](const Bitmap& b) { return hb::EncodePngLibpng(b, 1, f); }});
+        writers.push_back(
+            {std::string("libpng zlib1 ") + name,
+             Sized([f = filter](const Bitmap& b) { return hb::EncodePngLibpng(b, 1, f); })});
     for (int level : {1, 2, 6})
         for (auto [filter, name] : {std::pair{PngFilter::None, "None"},
                                     {PngFilter::Sub, "Sub"},
                                     {PngFilter::Up, "Up"},
                                     {PngFilter::Average, "Average"},
-                                    {PngFilter::Paeth, "Paeth"}})
-            writers.push_back({"libdeflate" + std::to_string(level) + " " + name,
-                               [level, f = filter](const Bitmap& b) {
-                                   return halvorin::EncodePngDeflate(b, f, level);
-                               }});
+                                    {PngFilter::Paeth, "Paeth"}}) {
+            auto encoder = std::make_shared<halvorin::PngEncoder>();
+            writers.push_back(
+                {"libdeflate" + std::to_string(level) + " " + name,
+                 [=, f = filter](const Bitmap& b) { return encoder->encode(b, f, level).size(); }});
+        }
     return writers;
 }
 
+// A run never replaces a picture, so each save goes to a name freed first (the removal
+// is timed with it: a run's folders hold no picture of that name either).
 void MeasureSaving(const Picture& picture, const std::filesystem::path& folder, double seconds) {
+    halvorin::PictureEncoder encoder;
     for (auto [flush, name] :
          {std::pair{halvorin::Flush::Yes, "flushed"}, {halvorin::Flush::No, "not flushed"}}) {
         int count = 0;
         const double wall0 = WallSeconds();
         double wall = 0;
         while (count < 3 || wall < seconds) {
-            halvorin::SavePicture(picture.bitmap, folder / "frame", halvorin::kFormatPng, 0, flush);
+            std::filesystem::remove(folder / "frame.png");
+            halvorin::SavePicture(encoder, picture.bitmap, folder / "frame", halvorin::kFormatPng,
+                                  0, flush);
             ++count;
             wall = WallSeconds() - wall0;
         }

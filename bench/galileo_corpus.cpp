@@ -1,7 +1,15 @@
-// Writes a corpus of Galileo-like raw frames for timing whole runs: a text label, binary
-// header records, 800 line records with the prefix marker, then zero padding, as real
-// volumes hold them. The pixels show a lit disc with craters and sensor noise, so the
-// pictures compress like real frames rather than like constant bytes.
+// Writes a corpus of frames for timing whole runs.
+//
+//   galileo_corpus FOLDER COUNT [--real [--samples DIR] [--command ID]]
+//
+// With --real: copies of the real frames of the sample folder (bench/real_corpus.h; the
+// Galileo frames unless --command names another product). Without: Galileo-like frames
+// made up here: a text label, binary header records, 800 line records with the prefix
+// marker, then zero padding, as real volumes hold them; the pixels show a lit disc with
+// craters and sensor noise, so the pictures compress like real frames rather than like
+// constant bytes.
+#include "real_corpus.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -52,12 +60,37 @@ std::vector<std::uint8_t> Frame(std::mt19937& random, int index) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: galileo_corpus FOLDER COUNT\n");
+    bool real = false;
+    std::filesystem::path samples = HALVORIN_SAMPLES_DIR;
+    std::string command = "galileo";
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--real")
+            real = true;
+        else if (arg == "--samples" && i + 1 < argc)
+            samples = argv[++i];
+        else if (arg == "--command" && i + 1 < argc)
+            command = argv[++i];
+        else
+            usage = true;
+    }
+    if (usage) {
+        std::fprintf(
+            stderr, "usage: galileo_corpus FOLDER COUNT [--real [--samples DIR] [--command ID]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     const int count = std::atoi(argv[2]);
+    if (real) {
+        if (halvorin::bench::WriteRealCorpus(samples, command, folder,
+                                             static_cast<std::size_t>(std::max(count, 0))) == 0) {
+            std::fprintf(stderr, "galileo_corpus: no real frames for %s in %s\n", command.c_str(),
+                         samples.c_str());
+            return 1;
+        }
+        return 0;
+    }
     for (int sub = 0; sub < 10; ++sub)
         std::filesystem::create_directories(folder / std::to_string(sub));
     std::mt19937 random(1234);

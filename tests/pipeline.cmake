@@ -5,6 +5,7 @@ halvorin_test(pipeline_tests
     pipeline/decompression_pass_test.cpp
     pipeline/labels_test.cpp
     pipeline/names_test.cpp
+    pipeline/picture_encoder_test.cpp
     pipeline/picture_readers.cpp
     pipeline/picture_test.cpp
     pipeline/rawdata_test.cpp

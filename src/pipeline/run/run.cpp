@@ -8,6 +8,7 @@
 #include "folder_names.h"
 #include "labels.h"
 #include "names.h"
+#include "picture_encoder.h"
 #include "rawdata.h"
 #include "safe_write.h"
 
@@ -58,6 +59,7 @@ struct Worker {
     Bitmap bitmap{800, 800, PixelFormat::Rgb24};
     BrightnessRange range;
     CompanionBuffers companions;
+    PictureEncoder encoder;
 };
 
 // An observer's exception must not end a worker (and with it the program).
@@ -215,7 +217,7 @@ class TreeRun {
     bool save(Worker& worker, const fs::path& base, const fs::path& picture, std::uint8_t code,
               bool flush) {
         try {
-            SavePicture(worker.bitmap, base, code, command_.gifReduction,
+            SavePicture(worker.encoder, worker.bitmap, base, code, command_.gifReduction,
                         flush ? Flush::Yes : Flush::No);
         } catch (const IoError& e) {
             if (e.error() != EEXIST || e.path() != picture) throw;

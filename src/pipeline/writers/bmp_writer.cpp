@@ -1,4 +1,5 @@
 #include "bitmap.h"
+#include "bmp_encoding.h"
 #include "picture.h"
 #include "picture_limits.h"
 
@@ -33,7 +34,7 @@ void CopyRowBgr(const std::uint8_t* rgb, std::uint8_t* bgr, int width) {
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+std::span<const std::uint8_t> BmpEncoder::encode(const Bitmap& bitmap) {
     RequireEncodable(bitmap, "BMP", kBmpMaxSide);
     const bool grey = bitmap.format() == PixelFormat::Grey8;
     const std::size_t paletteSize = grey ? 256 * 4 : 0;
@@ -44,8 +45,10 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     if (fileSize > std::numeric_limits<std::uint32_t>::max())
         throw std::runtime_error("a picture of this size does not fit in a BMP file (4 GiB)");
 
-    std::vector<std::uint8_t> out(fileSize, 0);
-    std::uint8_t* h = out.data();
+    // The buffer holds an earlier picture: every byte is written below, the reserved
+    // header fields and the row padding as zeros.
+    std::uint8_t* const h = out_.room(fileSize);
+    std::memset(h, 0, offset);
     h[0] = 'B';
     h[1] = 'M';
     Put32(h + 2, static_cast<std::uint32_t>(fileSize));
@@ -68,13 +71,20 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
 
     for (int y = 0; y < bitmap.height(); ++y) {
         std::uint8_t* dst =
-            out.data() + offset + static_cast<std::size_t>(bitmap.height() - 1 - y) * rowSize;
+            h + offset + static_cast<std::size_t>(bitmap.height() - 1 - y) * rowSize;
         if (grey)
             std::memcpy(dst, bitmap.row(y), bitmap.stride());
         else
             CopyRowBgr(bitmap.row(y), dst, bitmap.width());
+        std::memset(dst + bitmap.stride(), 0, rowSize - bitmap.stride());
     }
-    return out;
+    return {h, fileSize};
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+    BmpEncoder encoder;
+    const auto bytes = encoder.encode(bitmap);
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace halvorin

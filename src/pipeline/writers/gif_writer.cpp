@@ -1,11 +1,11 @@
 #include "bitmap.h"
+#include "gif_encoding.h"
 #include "picture.h"
 #include "picture_limits.h"
 #include "quantise.h"
 
 #include <cstring>
 #include <gif_lib.h>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -29,31 +29,6 @@ int AppendToVector(GifFileType* gif, const GifByteType* data, int length) {
         return 0; // giflib turns the short write into an error of its own
     }
     return length;
-}
-
-std::vector<PaletteColor> GreyPalette() {
-    std::vector<PaletteColor> palette;
-    palette.reserve(256);
-    for (int i = 0; i < 256; ++i) {
-        const auto v = static_cast<std::uint8_t>(i);
-        palette.push_back({v, v, v});
-    }
-    return palette;
-}
-
-struct MapDeleter {
-    void operator()(ColorMapObject* map) const noexcept { GifFreeMapObject(map); }
-};
-
-// GIF colour tables hold a power of two entries; the unused tail stays black.
-std::unique_ptr<ColorMapObject, MapDeleter> MakeColorMap(const std::vector<PaletteColor>& palette) {
-    int size = 2;
-    while (size < static_cast<int>(palette.size())) size *= 2;
-    std::unique_ptr<ColorMapObject, MapDeleter> map(GifMakeMapObject(size, nullptr));
-    if (!map) throw std::bad_alloc();
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        map->Colors[i] = GifColorType{palette[i][0], palette[i][1], palette[i][2]};
-    return map;
 }
 
 // giflib's error codes need the file handle to stay open until they are read, and
@@ -86,37 +61,73 @@ class GifWriter {
     GifFileType* gif_ = nullptr;
 };
 
-// indices: one palette index a pixel, rows tightly packed.
-std::vector<std::uint8_t> WriteGif(int width, int height, const std::uint8_t* indices,
-                                   const std::vector<PaletteColor>& palette) {
-    auto map = MakeColorMap(palette);
-    std::vector<std::uint8_t> out;
-    GifWriter gif(out);
-    gif.check(EGifPutScreenDesc(gif.get(), width, height, map->BitsPerPixel, 0, map.get()),
-              "screen");
-    gif.check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr), "image");
-    // EGifPutLine masks the line it is given in place, so it gets a copy.
-    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(line.data(), indices + static_cast<std::size_t>(y) * line.size(), line.size());
-        gif.check(EGifPutLine(gif.get(), line.data(), width), "pixels");
+// GIF colour tables hold a power of two entries; the unused tail stays black.
+ColorMapObject* MakeColorMap(const std::vector<PaletteColor>& palette) {
+    int size = 2;
+    while (size < static_cast<int>(palette.size())) size *= 2;
+    ColorMapObject* map = GifMakeMapObject(size, nullptr);
+    if (!map) throw std::bad_alloc();
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        map->Colors[i] = GifColorType{palette[i][0], palette[i][1], palette[i][2]};
+    return map;
+}
+
+std::vector<PaletteColor> GreyPalette() {
+    std::vector<PaletteColor> palette;
+    palette.reserve(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto v = static_cast<std::uint8_t>(i);
+        palette.push_back({v, v, v});
     }
-    gif.close();
-    return out;
+    return palette;
 }
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeGif(const Bitmap& bitmap, std::uint8_t reduction) {
+void GifEncoder::MapDeleter::operator()(ColorMapObject* map) const noexcept {
+    GifFreeMapObject(map);
+}
+
+GifEncoder::GifEncoder() = default;
+GifEncoder::~GifEncoder() = default;
+
+// indices: one palette index a pixel, rows tightly packed.
+std::span<const std::uint8_t> GifEncoder::write(int width, int height, const std::uint8_t* indices,
+                                                const ColorMapObject& map) {
+    out_.clear(); // keeps its capacity
+    GifWriter gif(out_);
+    gif.check(EGifPutScreenDesc(gif.get(), width, height, map.BitsPerPixel, 0, &map), "screen");
+    gif.check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr), "image");
+    // EGifPutLine masks the line it is given in place, so it gets a copy.
+    const auto length = static_cast<std::size_t>(width);
+    if (line_.size() < length) line_.resize(length);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(line_.data(), indices + static_cast<std::size_t>(y) * length, length);
+        gif.check(EGifPutLine(gif.get(), line_.data(), width), "pixels");
+    }
+    gif.close();
+    return out_;
+}
+
+std::span<const std::uint8_t> GifEncoder::encode(const Bitmap& bitmap, std::uint8_t reduction) {
     RequireEncodable(bitmap, "GIF", kGifMaxSide);
     // A grey bitmap always gets the grey ramp (a palette of its own levels could not
     // be better); a colour bitmap cannot be stored without reducing it, whatever the
     // reduction asked for.
     static_cast<void>(reduction);
-    if (bitmap.format() == PixelFormat::Grey8)
-        return WriteGif(bitmap.width(), bitmap.height(), bitmap.pixels().data(), GreyPalette());
+    if (bitmap.format() == PixelFormat::Grey8) {
+        if (!greyMap_) greyMap_.reset(MakeColorMap(GreyPalette()));
+        return write(bitmap.width(), bitmap.height(), bitmap.pixels().data(), *greyMap_);
+    }
     const PalettedPicture picture = QuantiseColours(bitmap);
-    return WriteGif(bitmap.width(), bitmap.height(), picture.indices.data(), picture.palette);
+    const ColorMap map(MakeColorMap(picture.palette));
+    return write(bitmap.width(), bitmap.height(), picture.indices.data(), *map);
+}
+
+std::vector<std::uint8_t> EncodeGif(const Bitmap& bitmap, std::uint8_t reduction) {
+    GifEncoder encoder;
+    const auto bytes = encoder.encode(bitmap, reduction);
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace halvorin

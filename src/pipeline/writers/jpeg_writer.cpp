@@ -1,24 +1,24 @@
 #include "bitmap.h"
+#include "jpeg_encoding.h"
 #include "picture.h"
 #include "picture_limits.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace halvorin {
 namespace {
 
-constexpr int kQuality = 90;
 constexpr long long kJpegMaxSide = JPEG_MAX_DIMENSION;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return. We jump
-// back to the setjmp in Compress, a frame that holds no C++ objects, and turn the
-// message into an exception there.
+// back to a setjmp in a frame that holds no C++ objects, and turn the message into an
+// exception there.
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -33,10 +33,6 @@ void JumpOnError(j_common_ptr cinfo) {
 
 void IgnoreWarning(j_common_ptr) {}
 
-struct FreeDeleter {
-    void operator()(unsigned char* p) const noexcept { std::free(p); }
-};
-
 // Large enough for any JPEG of this size at any quality (the bound libjpeg-turbo's own
 // TurboJPEG API uses), so the memory destination never has to reallocate: should it,
 // the library keeps the new block where an error path could not reach it.
@@ -47,24 +43,30 @@ std::size_t WorstCaseSize(const Bitmap& bitmap) {
     return area * perPixel + 2048;
 }
 
-void Configure(const Bitmap& bitmap, jpeg_compress_struct& cinfo) {
+void Configure(const Bitmap& bitmap, const JpegSettings& settings, jpeg_compress_struct& cinfo) {
     const bool grey = bitmap.format() == PixelFormat::Grey8;
     cinfo.image_width = static_cast<JDIMENSION>(bitmap.width());
     cinfo.image_height = static_cast<JDIMENSION>(bitmap.height());
     cinfo.input_components = grey ? 1 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kQuality, TRUE);
+    jpeg_set_quality(&cinfo, settings.quality, TRUE);
+    cinfo.optimize_coding = settings.optimiseCoding ? TRUE : FALSE;
 }
 
-// Returns false, with errors.message filled in, when libjpeg gave up. Between setjmp
-// and the library's longjmp only plain C data lives in this frame.
-bool Compress(const Bitmap& bitmap, jpeg_compress_struct& cinfo, JpegErrors& errors,
-              unsigned char** out, unsigned long* outSize) {
+// Both return false, with errors.message filled in, when libjpeg gave up. Between
+// setjmp and the library's longjmp only plain C data lives in these frames.
+bool Create(jpeg_compress_struct& cinfo, JpegErrors& errors) {
     if (setjmp(errors.jump)) return false;
     jpeg_create_compress(&cinfo);
+    return true;
+}
+
+bool Compress(const Bitmap& bitmap, const JpegSettings& settings, jpeg_compress_struct& cinfo,
+              JpegErrors& errors, unsigned char** out, unsigned long* outSize) {
+    if (setjmp(errors.jump)) return false;
     jpeg_mem_dest(&cinfo, out, outSize);
-    Configure(bitmap, cinfo);
+    Configure(bitmap, settings, cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         // libjpeg's row type is non-const but it only reads the rows it is given.
@@ -75,30 +77,67 @@ bool Compress(const Bitmap& bitmap, jpeg_compress_struct& cinfo, JpegErrors& err
     return true;
 }
 
+[[noreturn]] void Fail(const JpegErrors& errors) {
+    throw std::runtime_error(std::string("JPEG encoder: ") + errors.message);
+}
+
 } // namespace
 
-std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap) {
-    RequireEncodable(bitmap, "JPEG", kJpegMaxSide);
-
-    unsigned long capacity = WorstCaseSize(bitmap);
-    std::unique_ptr<unsigned char, FreeDeleter> buffer(
-        static_cast<unsigned char*>(std::malloc(capacity)));
-    if (!buffer) throw std::bad_alloc();
-
+// libjpeg's compressor lives as long as the encoder: its tables and managers are made
+// once, and only each picture's working memory comes and goes inside the library.
+struct JpegEncoder::Library {
     JpegErrors errors{};
     jpeg_compress_struct cinfo{};
-    cinfo.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JumpOnError;
-    errors.manager.output_message = IgnoreWarning;
 
-    unsigned char* out = buffer.get();
+    Library() {
+        cinfo.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = JumpOnError;
+        errors.manager.output_message = IgnoreWarning;
+        if (!Create(cinfo, errors)) {
+            jpeg_destroy_compress(&cinfo);
+            Fail(errors);
+        }
+    }
+    ~Library() { jpeg_destroy_compress(&cinfo); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+JpegEncoder::JpegEncoder() = default;
+JpegEncoder::~JpegEncoder() = default;
+
+std::span<const std::uint8_t> JpegEncoder::encode(const Bitmap& bitmap,
+                                                  const JpegSettings& settings) {
+    RequireEncodable(bitmap, "JPEG", kJpegMaxSide);
+    if (!library_) library_ = std::make_unique<Library>();
+
+    const std::size_t capacity = WorstCaseSize(bitmap);
+    unsigned char* const buffer = out_.room(capacity);
+    unsigned char* out = buffer;
     unsigned long outSize = capacity;
-    const bool ok = Compress(bitmap, cinfo, errors, &out, &outSize);
-    jpeg_destroy_compress(&cinfo);
-    if (!ok) throw std::runtime_error(std::string("JPEG encoder: ") + errors.message);
-    // Had the library outgrown our block after all, the result lives in a block of its own.
-    std::unique_ptr<unsigned char, FreeDeleter> grown(out != buffer.get() ? out : nullptr);
-    return {out, out + outSize};
+    const bool ok = Compress(bitmap, settings, library_->cinfo, library_->errors, &out, &outSize);
+    // Had the library outgrown our block after all, the result lives in a block of its
+    // own, which the library leaves to us.
+    struct Grown {
+        unsigned char* block;
+        ~Grown() { std::free(block); }
+    } grown{out != buffer ? out : nullptr};
+    if (!ok) {
+        jpeg_abort_compress(&library_->cinfo); // ready for the next picture
+        Fail(library_->errors);
+    }
+    if (grown.block) std::memcpy(out_.room(outSize), grown.block, outSize);
+    return {out_.data(), outSize};
+}
+
+std::vector<std::uint8_t> EncodeJpegWith(const Bitmap& bitmap, const JpegSettings& settings) {
+    JpegEncoder encoder;
+    const auto bytes = encoder.encode(bitmap, settings);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap) {
+    return EncodeJpegWith(bitmap, JpegSettings{});
 }
 
 } // namespace halvorin

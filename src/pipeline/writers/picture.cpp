@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "errors.h"
 #include "names.h"
+#include "picture_encoder.h"
 #include "safe_write.h"
 
 #include <cerrno>
@@ -22,28 +23,19 @@ std::string_view FormatExtension(std::uint8_t formatCode) {
     }
 }
 
-namespace {
-std::vector<std::uint8_t> Encode(const Bitmap& bitmap, std::uint8_t formatCode,
-                                 std::uint8_t reduction) {
-    switch (formatCode) {
-    case kFormatGif:
-        return EncodeGif(bitmap, reduction);
-    case kFormatPng:
-        return EncodePng(bitmap);
-    case kFormatJpg:
-        return EncodeJpeg(bitmap);
-    default:
-        return EncodeBmp(bitmap);
-    }
+std::filesystem::path SavePicture(PictureEncoder& encoder, const Bitmap& bitmap,
+                                  const std::filesystem::path& name, std::uint8_t formatCode,
+                                  std::uint8_t reduction, Flush flush) {
+    const auto target = ReplaceExtension(name, FormatExtension(formatCode));
+    if (!PlaceNewFile(target, encoder.encode(bitmap, formatCode, reduction), flush))
+        throw IoError(target, EEXIST, IoDirection::Write);
+    return target;
 }
-} // namespace
 
 std::filesystem::path SavePicture(const Bitmap& bitmap, const std::filesystem::path& name,
                                   std::uint8_t formatCode, std::uint8_t reduction, Flush flush) {
-    const auto target = ReplaceExtension(name, FormatExtension(formatCode));
-    if (!PlaceNewFile(target, Encode(bitmap, formatCode, reduction), flush))
-        throw IoError(target, EEXIST, IoDirection::Write);
-    return target;
+    PictureEncoder encoder;
+    return SavePicture(encoder, bitmap, name, formatCode, reduction, flush);
 }
 
 } // namespace halvorin

@@ -10,6 +10,7 @@
 namespace halvorin {
 
 class Bitmap;
+class PictureEncoder;
 
 // Format codes: 0 GIF, 1 PNG, 2 JPG, anything else BMP.
 enum FormatCode : std::uint8_t { kFormatGif = 0, kFormatPng = 1, kFormatJpg = 2, kFormatBmp = 3 };
@@ -23,12 +24,18 @@ std::string_view FormatExtension(std::uint8_t formatCode);
 // Writes the bitmap to name with its extension replaced by the format's, never replacing
 // an existing file (IoError with EEXIST then) and never leaving a truncated one. Returns
 // the path written; throws IoError on failure.
-// Flush::Yes when the raw file will be deleted once the picture is written.
+// Flush::Yes when the raw file will be deleted once the picture is written. A run
+// passes each worker's own encoder (picture_encoder.h); without one, a fresh one is
+// made for the picture.
+std::filesystem::path SavePicture(PictureEncoder& encoder, const Bitmap& bitmap,
+                                  const std::filesystem::path& name, std::uint8_t formatCode,
+                                  std::uint8_t reduction, Flush flush = Flush::Yes);
 std::filesystem::path SavePicture(const Bitmap& bitmap, const std::filesystem::path& name,
                                   std::uint8_t formatCode, std::uint8_t reduction,
                                   Flush flush = Flush::Yes);
 
-// The encoders, bitmap in, file bytes out.
+// The encoders, bitmap in, file bytes out, each with fresh buffers (tests, one-off
+// pictures); a run keeps a PictureEncoder per worker instead.
 std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap); // quality 90; grey stays one component
 std::vector<std::uint8_t> EncodeGif(const Bitmap& bitmap, std::uint8_t reduction);

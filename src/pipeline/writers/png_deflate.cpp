@@ -6,8 +6,6 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <limits>
-#include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +14,8 @@ namespace {
 
 constexpr long long kPngMaxSide = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t kHeaderChunkSize = 8 + 13 + 4;
+constexpr std::size_t kChunkFrame = 8 + 4; // length and type, CRC
 
 void PutBigEndian32(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v >> 24);
@@ -24,81 +24,83 @@ void PutBigEndian32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
-// A chunk is length, type, data and the CRC of type and data. The data are written
-// by the caller into the room reserved here, then the chunk is sealed.
-class ChunkWriter {
-  public:
-    explicit ChunkWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+// A chunk is length, type, data and the CRC of type and data; the data already stand
+// at chunk + 8. Returns the end of the chunk.
+std::uint8_t* SealChunk(std::uint8_t* chunk, const char (&type)[5], std::size_t length) {
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::runtime_error("PNG encoder: picture data too large for one chunk");
+    PutBigEndian32(chunk, static_cast<std::uint32_t>(length));
+    std::memcpy(chunk + 4, type, 4);
+    PutBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, length + 4));
+    return chunk + kChunkFrame + length;
+}
 
-    std::uint8_t* open(const char (&type)[5], std::size_t capacity) {
-        start_ = out_.size();
-        out_.resize(start_ + 8 + capacity + 4);
-        std::memcpy(out_.data() + start_ + 4, type, 4);
-        return out_.data() + start_ + 8;
-    }
-    void seal(std::size_t length) {
-        if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            throw std::runtime_error("PNG encoder: picture data too large for one chunk");
-        std::uint8_t* chunk = out_.data() + start_;
-        PutBigEndian32(chunk, static_cast<std::uint32_t>(length));
-        PutBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, length + 4));
-        out_.resize(start_ + 8 + length + 4);
-    }
-
-  private:
-    std::vector<std::uint8_t>& out_;
-    std::size_t start_ = 0;
-};
-
-void WriteHeader(ChunkWriter& chunks, const Bitmap& bitmap) {
-    std::uint8_t* ihdr = chunks.open("IHDR", 13);
+std::uint8_t* WriteHeader(std::uint8_t* chunk, const Bitmap& bitmap) {
+    std::uint8_t* ihdr = chunk + 8;
     PutBigEndian32(ihdr, static_cast<std::uint32_t>(bitmap.width()));
     PutBigEndian32(ihdr + 4, static_cast<std::uint32_t>(bitmap.height()));
     ihdr[8] = 8;                                             // bits per sample
     ihdr[9] = bitmap.format() == PixelFormat::Grey8 ? 0 : 2; // greyscale or RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filtering, no interlace
-    chunks.seal(13);
+    return SealChunk(chunk, "IHDR", 13);
 }
 
-std::vector<std::uint8_t> FilteredRows(const Bitmap& bitmap, PngFilter filter) {
+} // namespace
+
+void PngEncoder::CompressorDeleter::operator()(libdeflate_compressor* c) const noexcept {
+    libdeflate_free_compressor(c);
+}
+
+PngEncoder::PngEncoder() = default;
+PngEncoder::~PngEncoder() = default;
+
+libdeflate_compressor* PngEncoder::compressor(int level) {
+    if (!compressor_ || level != level_) {
+        compressor_.reset(libdeflate_alloc_compressor(level));
+        level_ = level;
+        if (!compressor_)
+            throw std::runtime_error("PNG encoder: no compressor for level " +
+                                     std::to_string(level));
+    }
+    return compressor_.get();
+}
+
+const std::uint8_t* PngEncoder::filterRows(const Bitmap& bitmap, PngFilter filter,
+                                           std::size_t& size) {
     const std::size_t length = bitmap.stride();
-    const std::vector<std::uint8_t> zeros(length, 0);
-    std::vector<std::uint8_t> filtered((length + 1) * static_cast<std::size_t>(bitmap.height()));
-    std::uint8_t* out = filtered.data();
+    if (zeros_.size() < length) zeros_.resize(length, 0);
+    size = (length + 1) * static_cast<std::size_t>(bitmap.height());
+    std::uint8_t* const filtered = filtered_.room(size);
+    std::uint8_t* out = filtered;
     for (int y = 0; y < bitmap.height(); ++y, out += length + 1)
-        FilterPngRow(filter, bitmap.row(y), y > 0 ? bitmap.row(y - 1) : zeros.data(), length,
+        FilterPngRow(filter, bitmap.row(y), y > 0 ? bitmap.row(y - 1) : zeros_.data(), length,
                      static_cast<std::size_t>(bitmap.bytesPerPixel()), out);
     return filtered;
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const noexcept { libdeflate_free_compressor(c); }
-};
+std::span<const std::uint8_t> PngEncoder::encode(const Bitmap& bitmap, PngFilter filter,
+                                                 int level) {
+    RequireEncodable(bitmap, "PNG", kPngMaxSide);
+    libdeflate_compressor* const deflate = compressor(level);
+    std::size_t size = 0;
+    const std::uint8_t* const filtered = filterRows(bitmap, filter, size);
+    const std::size_t bound = libdeflate_zlib_compress_bound(deflate, size);
 
-} // namespace
+    std::uint8_t* const start =
+        out_.room(sizeof kSignature + kHeaderChunkSize + kChunkFrame + bound + kChunkFrame);
+    std::memcpy(start, kSignature, sizeof kSignature);
+    std::uint8_t* const idat = WriteHeader(start + sizeof kSignature, bitmap);
+    const std::size_t packed = libdeflate_zlib_compress(deflate, filtered, size, idat + 8, bound);
+    if (packed == 0) throw std::runtime_error("PNG encoder: compression failed");
+    std::uint8_t* const iend = SealChunk(idat, "IDAT", packed);
+    std::uint8_t* const end = SealChunk(iend, "IEND", 0);
+    return {start, end};
+}
 
 std::vector<std::uint8_t> EncodePngDeflate(const Bitmap& bitmap, PngFilter filter, int level) {
-    RequireEncodable(bitmap, "PNG", kPngMaxSide);
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(level));
-    if (!compressor)
-        throw std::runtime_error("PNG encoder: no compressor for level " + std::to_string(level));
-
-    const std::vector<std::uint8_t> filtered = FilteredRows(bitmap, filter);
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
-
-    std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));
-    out.reserve(8 + 25 + 12 + bound + 12);
-    ChunkWriter chunks(out);
-    WriteHeader(chunks, bitmap);
-    std::uint8_t* idat = chunks.open("IDAT", bound);
-    const std::size_t packed =
-        libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), idat, bound);
-    if (packed == 0) throw std::runtime_error("PNG encoder: compression failed");
-    chunks.seal(packed);
-    chunks.open("IEND", 0);
-    chunks.seal(0);
-    return out;
+    PngEncoder encoder;
+    const auto bytes = encoder.encode(bitmap, filter, level);
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace halvorin

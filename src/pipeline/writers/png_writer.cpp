@@ -5,7 +5,7 @@ namespace halvorin {
 
 // Chosen by bench/encode (docs/performance.md, "Picture encoding").
 std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
-    return EncodePngDeflate(bitmap, PngFilter::Paeth, 1);
+    return EncodePngDeflate(bitmap, kPngFilter, kPngLevel);
 }
 
 } // namespace halvorin
