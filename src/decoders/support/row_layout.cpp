@@ -4,6 +4,7 @@
 #include "rawdata.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -58,8 +59,28 @@ void ScaleRow(const std::uint8_t* p, std::uint8_t* out, int n, const LinearScale
     for (int x = 0; x < n; ++x, p += width) out[x] = scale(SampleValue(p, type));
 }
 
+bool Is16Bit(SampleType type) {
+    return SampleBytes(type) == 2;
+}
+
+// Every 16-bit pattern's grey, indexed by the two bytes as stored, first byte high.
+using WordTable = std::array<std::uint8_t, 65536>;
+
+void FillWordTable(WordTable& table, SampleType type, const LinearScale& scale) {
+    for (int bits = 0; bits < 65536; ++bits) {
+        const std::uint8_t stored[2] = {static_cast<std::uint8_t>(bits >> 8),
+                                        static_cast<std::uint8_t>(bits)};
+        table[static_cast<std::size_t>(bits)] = scale(SampleValue(stored, type));
+    }
+}
+
+void LookUpRow(const std::uint8_t* p, std::uint8_t* out, int n, const WordTable& table) {
+    for (int x = 0; x < n; ++x, p += 2) out[x] = table[static_cast<std::size_t>(p[0] << 8 | p[1])];
+}
+
 void DrawRow(const std::uint8_t* p, std::uint8_t* out, int n, const RowLayout& layout,
-             const GreyMap& map, bool identity) {
+             const GreyMap& map, bool identity, const WordTable* words) {
+    if (words) return LookUpRow(p, out, n, *words);
     switch (layout.type) {
     case SampleType::U8:
         if (identity) {
@@ -95,6 +116,11 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         throw std::invalid_argument("bitmap not prepared for the row layout");
 
     const bool identity = map.table == IdentityTable();
+    // A table of all 65536 words pays for itself many times over on any real image.
+    WordTable words;
+    const bool useWords =
+        Is16Bit(layout.type) && std::int64_t{layout.samples} * layout.lines >= 65536;
+    if (useWords) FillWordTable(words, layout.type, map.scale);
     const std::int64_t width = layout.sampleBytes();
     DecodeResult result{0, true};
     for (int y = 0; y < layout.lines; ++y) {
@@ -108,7 +134,8 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         std::memset(row, 0, static_cast<std::size_t>(span.begin));
         const std::uint8_t* p =
             raw.data() + layout.first + y * layout.rowStride() + layout.prefix + span.begin * width;
-        DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity);
+        DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity,
+                useWords ? &words : nullptr);
         std::memset(row + span.end, 0, static_cast<std::size_t>(layout.samples - span.end));
         if (span.begin != 0 || span.end != layout.samples) result.complete = false;
         result.rows = y + 1;
