@@ -107,7 +107,7 @@ struct Case {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const Command& command : Commands()) {
-        if (!command.decode) continue; // the decompression passes draw nothing
+        if (command.decompress || !command.decode) continue; // passes that draw nothing
         for (const std::string& mask : command.masks)
             for (const Hostile& file : HostileFiles())
                 for (bool stretch : {false, true})
