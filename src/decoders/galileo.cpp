@@ -107,6 +107,7 @@ Command GalileoCommand() {
     c.decode = DecodeGalileo;
     c.result = ResultUse::Height;
     c.nameFilter = GalileoNameFilter;
+    c.maxInputSize = kMaxGalileoFile;
     return c;
 }
 

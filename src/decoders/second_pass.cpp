@@ -14,15 +14,12 @@
 namespace halvorin {
 namespace {
 
-// Side files of the first pass are a few kilobytes of label text.
-constexpr std::size_t kMaxLabelFile = 1'000'000;
-
 // A missing or unreadable side file leaves the defaults: the missions' sizes are fixed.
 void ReadGeometry(const std::filesystem::path& input, RawData& raw, int& samples, int& lines) {
     const auto label = FindNoCase(LabelPath(input));
     if (!label) return;
     try {
-        ReadInputFile(raw, *label, kMaxLabelFile);
+        ReadRawHead(raw, *label, kLabelWindow); // all the scan looks at
     } catch (const IoError&) {
         return;
     }
@@ -41,8 +38,7 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
 
     RawData& raw = context.raw;
     // A file larger than the biggest picture we draw cannot be the one the label describes.
-    const std::size_t count =
-        ReadInputFile(raw, input, static_cast<std::size_t>(kSecondPassMaxPixels));
+    const std::size_t count = ReadInputFile(raw, input, kSecondPassMaxInput);
     // An empty file means pcdcomp failed; a black picture would pass for a result and,
     // with deletion on, cost the user the compressed original.
     if (count == 0) throw DecodeError(input, "the decompressed image is empty");

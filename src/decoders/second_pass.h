@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include <cstddef>
 #include <filesystem>
 
 namespace halvorin {
@@ -10,6 +11,8 @@ namespace halvorin {
 // anything is allocated.
 inline constexpr int kSecondPassMaxSide = 65535;
 inline constexpr long long kSecondPassMaxPixels = 1LL << 26;
+// No ".xxx" is larger than the largest picture: one byte a pixel.
+inline constexpr std::size_t kSecondPassMaxInput = std::size_t{1} << 26;
 
 // Draws a headerless 8-bit image left by pcdcomp (the ".xxx" file), sized by the
 // ".lbl" side file beside it or by the defaults. Bytes the file lacks stay black, and a

@@ -19,6 +19,7 @@ Command VikingOrbiterPass2Command() {
     c.decode = DecodeVikingOrbiterPass2;
     c.result = ResultUse::Ignored;
     c.alsoDelete = {".imq"};
+    c.maxInputSize = kSecondPassMaxInput;
     c.deletesRunScript = true;
     return c;
 }

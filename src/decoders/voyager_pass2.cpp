@@ -18,6 +18,7 @@ Command VoyagerPass2Command() {
     c.decode = DecodeVoyagerPass2;
     c.result = ResultUse::Ignored;
     c.alsoDelete = {".imq"};
+    c.maxInputSize = kSecondPassMaxInput;
     c.deletesRunScript = true;
     return c;
 }

@@ -174,7 +174,7 @@ struct Case {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const Command& command : Commands()) {
-        if (command.decompress) continue;
+        if (command.decompress || !command.decode) continue; // passes that draw nothing
         for (const std::string& mask : command.masks)
             for (const Hostile& file : HostileFiles())
                 for (bool stretch : {false, true})
@@ -214,12 +214,9 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
                                                              : PixelFormat::Grey8);
     BrightnessRange range;
     CompanionBuffers companions;
-    DecodeContext context{raw,
-                          bitmap,
-                          range,
-                          c.stretch,
-                          command.outputBase ? command.outputBase(input) : input,
-                          &companions};
+    DecodeContext context{raw, bitmap, range, c.stretch,
+                          command.outputBase ? command.outputBase(input) : input};
+    context.companions = &companions;
     DecodeResult result;
     try {
         result = command.decode(input, context);

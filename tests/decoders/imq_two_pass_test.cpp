@@ -1,11 +1,14 @@
 // Both passes over real compressed Voyager and Viking Orbiter files, with the pcdcomp we
 // build: labels and script, the script run, then pictures equal to the reference output.
+#include "bitmap.h"
+#include "brightness.h"
 #include "decoders.h"
 #include "decompression_pass.h"
 #include "labels.h"
 #include "names.h"
 #include "rawdata.h"
 #include "run.h"
+#include "second_pass.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,7 @@ TEST(ImqTwoPasses, RealFilesBecomePicturesEqualToTheReferenceOutput) {
     for (const char* id : {"voyager-pass2", "viking-orbiter-pass2"}) {
         const RunSummary summary = ConvertTree(*FindCommand(id), tree, {}, control, observer);
         EXPECT_EQ(summary.failed, 0u) << observer.failures;
+        EXPECT_EQ(summary.incomplete, 0u) << "real images are exactly their labels' size";
     }
     for (const Sample& s : kSamples) {
         const fs::path input = tree / s.copy;
@@ -129,6 +133,15 @@ TEST(ImqTwoPasses, RealFilesBecomePicturesEqualToTheReferenceOutput) {
         EXPECT_EQ(picture.height, s.height) << s.copy;
         EXPECT_EQ(picture.pixels, ReadBytes((Real() / s.source).replace_extension(".raw4")))
             << s.copy;
+
+        RawData raw;
+        Bitmap bitmap;
+        BrightnessRange range;
+        DecodeContext context{raw, bitmap, range, false, {}};
+        const fs::path xxx = ReplaceExtension(input, ".xxx");
+        const DecodeResult result = s.width == 800 ? DecodeVoyagerPass2(xxx, context)
+                                                   : DecodeVikingOrbiterPass2(xxx, context);
+        EXPECT_TRUE(result.complete) << "real images are exactly their labels' size: " << s.copy;
     }
 
     // A second first pass finds nothing left to decompress.

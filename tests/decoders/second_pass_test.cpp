@@ -198,6 +198,29 @@ TEST(SecondPass, AnImageWhoseSizeIsNotTheLabelsIsIncomplete) {
     }
 }
 
+// Images whose size is not their label's, with deletion on: each picture is written and
+// counted incomplete; the .xxx and its .imq stay.
+TEST(SecondPass, MisSizedImagesKeepTheirFilesWhenDeleting) {
+    TempDir dir;
+    WriteBytes(dir / "tree/C1.xxx", Pattern(405 * 800)); // pcdcomp stopped at a cut line
+    WriteText(dir / "tree/C1.lbl", Label("800", "800"));
+    WriteText(dir / "tree/C1.imq", "compressed");
+    WriteBytes(dir / "tree/C2.xxx", Pattern(800 * 800)); // a label edited to 80 lines
+    WriteText(dir / "tree/C2.lbl", Label("80", "800"));
+    WriteText(dir / "tree/C2.imq", "compressed");
+    RunControl control;
+    control.setOptions(RunOptions{false, false, true, true, false});
+    Silent observer;
+    const RunSummary summary =
+        ConvertTree(*FindCommand("voyager-pass2"), dir / "tree", {}, control, observer);
+    EXPECT_EQ(summary.incomplete, 2u);
+    for (const char* stem : {"C1", "C2"}) {
+        EXPECT_TRUE(fs::exists(dir / "tree" / (std::string(stem) + ".png"))) << stem;
+        EXPECT_TRUE(fs::exists(dir / "tree" / (std::string(stem) + ".xxx"))) << stem;
+        EXPECT_TRUE(fs::exists(dir / "tree" / (std::string(stem) + ".imq"))) << stem;
+    }
+}
+
 TEST(SecondPass, EmptyOrMissingImageFails) {
     TempDir dir;
     WriteBytes(dir / "f1.xxx", {});

@@ -18,6 +18,7 @@ const RawData& ReadCompanion(DecodeContext& context, std::size_t slot,
     if (!context.companions || slot >= context.companions->files.size())
         throw std::invalid_argument("no companion buffer for this decoder");
     RawData& buffer = context.companions->files[slot];
+    buffer.setSizeCap(maxBytes); // the product's cap, not the listed file's command's
     ReadInputFile(buffer, companion, maxBytes);
     return buffer;
 }

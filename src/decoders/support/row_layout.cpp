@@ -59,32 +59,28 @@ void ScaleRow(const std::uint8_t* p, std::uint8_t* out, int n, const LinearScale
     for (int x = 0; x < n; ++x, p += width) out[x] = scale(SampleValue(p, type));
 }
 
-// Every 16-bit word's grey, so that a large 16-bit image costs one lookup a sample
-// instead of a floating-point scaling.
-using WordTable = std::array<std::uint8_t, 65536>;
-
-bool IsWord(SampleType type) {
+bool Is16Bit(SampleType type) {
     return SampleBytes(type) == 2;
 }
 
+// Every 16-bit pattern's grey, indexed by the two bytes as stored, first byte high.
+using WordTable = std::array<std::uint8_t, 65536>;
+
 void FillWordTable(WordTable& table, SampleType type, const LinearScale& scale) {
-    const bool sign = type == SampleType::S16BE || type == SampleType::S16LE;
-    for (int u = 0; u < 65536; ++u)
-        table[static_cast<std::size_t>(u)] = scale(sign ? static_cast<std::int16_t>(u) : u);
+    for (int bits = 0; bits < 65536; ++bits) {
+        const std::uint8_t stored[2] = {static_cast<std::uint8_t>(bits >> 8),
+                                        static_cast<std::uint8_t>(bits)};
+        table[static_cast<std::size_t>(bits)] = scale(SampleValue(stored, type));
+    }
 }
 
-template <bool little>
-void WordRow(const std::uint8_t* p, std::uint8_t* out, int n, const WordTable& table) {
-    for (int x = 0; x < n; ++x, p += 2)
-        out[x] = table[static_cast<std::size_t>(little ? (p[1] << 8 | p[0]) : (p[0] << 8 | p[1]))];
+void LookUpRow(const std::uint8_t* p, std::uint8_t* out, int n, const WordTable& table) {
+    for (int x = 0; x < n; ++x, p += 2) out[x] = table[static_cast<std::size_t>(p[0] << 8 | p[1])];
 }
 
 void DrawRow(const std::uint8_t* p, std::uint8_t* out, int n, const RowLayout& layout,
              const GreyMap& map, bool identity, const WordTable* words) {
-    if (words) {
-        const bool little = layout.type == SampleType::U16LE || layout.type == SampleType::S16LE;
-        return little ? WordRow<true>(p, out, n, *words) : WordRow<false>(p, out, n, *words);
-    }
+    if (words) return LookUpRow(p, out, n, *words);
     switch (layout.type) {
     case SampleType::U8:
         if (identity) {
@@ -120,9 +116,10 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         throw std::invalid_argument("bitmap not prepared for the row layout");
 
     const bool identity = map.table == IdentityTable();
-    WordTable words; // filled only where the image has more samples than the table entries
+    // A table of all 65536 words pays for itself many times over on any real image.
+    WordTable words;
     const bool useWords =
-        IsWord(layout.type) && std::int64_t{layout.samples} * layout.lines >= 65536;
+        Is16Bit(layout.type) && std::int64_t{layout.samples} * layout.lines >= 65536;
     if (useWords) FillWordTable(words, layout.type, map.scale);
     const std::int64_t width = layout.sampleBytes();
     DecodeResult result{0, true};

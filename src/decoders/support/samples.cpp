@@ -23,15 +23,36 @@ ByteTable StretchTable(const BrightnessRange& range) noexcept {
 
 namespace {
 
+constexpr bool IsFloat(SampleType type) {
+    return type == SampleType::F32BE || type == SampleType::F32LE;
+}
+
 template <SampleType type>
 void AddRows(const RawData& raw, const RowLayout& layout, SampleRange& range) {
     constexpr int width = SampleBytes(type);
+    // Integers need no finiteness test and compare faster as integers.
+    [[maybe_unused]] int lo = 1 << 30;
+    [[maybe_unused]] int hi = -(1 << 30);
     for (int y = 0; y < layout.lines; ++y) {
         const SampleSpan span = HeldSamples(layout, y, raw.count());
         if (span.empty()) continue;
         const std::uint8_t* p = raw.data() + layout.first + y * layout.rowStride() + layout.prefix +
                                 std::int64_t{span.begin} * width;
-        for (int x = span.begin; x < span.end; ++x, p += width) range.add(SampleValue(p, type));
+        for (int x = span.begin; x < span.end; ++x, p += width) {
+            if constexpr (IsFloat(type)) {
+                range.add(SampleValue(p, type));
+            } else {
+                const int v = static_cast<int>(SampleValue(p, type));
+                lo = v < lo ? v : lo;
+                hi = v > hi ? v : hi;
+            }
+        }
+    }
+    if constexpr (!IsFloat(type)) {
+        if (lo <= hi) {
+            range.add(lo);
+            range.add(hi);
+        }
     }
 }
 
@@ -68,9 +89,15 @@ std::pair<int, int> ByteExtremes(const RawData& raw, const RowLayout& layout) {
         if (span.empty()) continue;
         const std::uint8_t* p =
             raw.data() + layout.first + y * layout.rowStride() + layout.prefix + span.begin;
-        const auto [mn, mx] = std::minmax_element(p, p + (span.end - span.begin));
-        lo = std::min<int>(lo, *mn);
-        hi = std::max<int>(hi, *mx);
+        // Plain loops: the compiler vectorises these, not std::minmax_element.
+        std::uint8_t mn = 255;
+        std::uint8_t mx = 0;
+        for (int x = 0; x < span.end - span.begin; ++x) {
+            mn = p[x] < mn ? p[x] : mn;
+            mx = p[x] > mx ? p[x] : mx;
+        }
+        lo = std::min<int>(lo, mn);
+        hi = std::max<int>(hi, mx);
     }
     return {lo, hi};
 }

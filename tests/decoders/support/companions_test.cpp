@@ -16,7 +16,12 @@ struct Context {
     Bitmap bitmap;
     BrightnessRange range;
     CompanionBuffers companions;
-    DecodeContext context{raw, bitmap, range, false, {}, &companions};
+    DecodeContext context = WithCompanions({raw, bitmap, range, false, {}}, companions);
+
+    static DecodeContext WithCompanions(DecodeContext c, CompanionBuffers& buffers) {
+        c.companions = &buffers;
+        return c;
+    }
 };
 
 TEST(Companions, FoundWithoutRegardToCase) {

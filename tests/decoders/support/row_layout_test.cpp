@@ -81,6 +81,31 @@ TEST(CopyRows, ScalesWideSamplesAndDropsAHalfSample) {
     EXPECT_EQ(bitmap.row(1)[1], 0);
 }
 
+// Large 16-bit images go through a table of every word: it must give what scaling each
+// sample would, in either byte order and signedness.
+TEST(CopyRows, LargeWordImagesMatchSampleBySampleScaling) {
+    for (SampleType type :
+         {SampleType::U16BE, SampleType::U16LE, SampleType::S16BE, SampleType::S16LE}) {
+        const int side = 256;
+        std::vector<std::uint8_t> bytes(2 * side * side);
+        std::uint32_t seed = 12345;
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+        RawData raw;
+        raw.assign(bytes.data(), bytes.size());
+        const RowLayout layout{0, 0, 0, side, side, type};
+        GreyMap map;
+        map.scale = LinearScale(MeasureSamples(raw, layout));
+        Bitmap bitmap(side, side, PixelFormat::Grey8);
+        ASSERT_TRUE(CopyRows(raw, layout, map, bitmap).complete);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                ASSERT_EQ(bitmap.row(y)[x],
+                          map.scale(SampleValue(bytes.data() + 2 * (y * side + x), type)))
+                    << static_cast<int>(type) << " x " << x << " y " << y;
+    }
+}
+
 TEST(CopyRows, ByteTableAppliesToEightBitSamples) {
     const RawData raw = Counting(4);
     GreyMap map;
