@@ -10,5 +10,8 @@ Command VoyagerPass1Command();
 Command VikingOrbiterPass1Command();
 Command VoyagerPass2Command();
 Command VikingOrbiterPass2Command();
+Command VikingDtmCommand();
+Command VikingLanderCommand();
+Command VikingLanderColourCommand();
 
 } // namespace halvorin

@@ -9,7 +9,10 @@ const std::vector<Command>& Commands() {
         VoyagerPass1Command(),
         VoyagerPass2Command(),
         VikingOrbiterPass1Command(),
+        VikingDtmCommand(),
         VikingOrbiterPass2Command(),
+        VikingLanderCommand(),
+        VikingLanderColourCommand(),
     };
     return commands;
 }

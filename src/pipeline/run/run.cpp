@@ -128,7 +128,9 @@ class TreeRun {
     bool decode(Worker& worker, const fs::path& input, const fs::path& base,
                 const RunOptions& options) {
         DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
-        const int result = command_.decode(input, context).rows;
+        const DecodeResult decoded = command_.decode(input, context);
+        if (decoded.sideFileError) reportSideFile(*decoded.sideFileError);
+        const int result = decoded.rows;
         switch (command_.result) {
         case ResultUse::Height:
             worker.bitmap.setHeight(std::clamp(result, 0, worker.bitmap.height()));
@@ -139,6 +141,12 @@ class TreeRun {
             break;
         }
         return true;
+    }
+
+    // Not a failed file: the picture is still written. Named once, like a failure.
+    void reportSideFile(const IoError& error) {
+        observer_.fileProblem({error.path(), Problem::CannotWrite, error.error(), error.what()});
+        observer_.fileFailed(error.path(), error.what());
     }
 
     // Existence tests read each folder's names once, not once per missing picture.
