@@ -33,7 +33,7 @@ struct DecodeResult {
     bool complete = true; // false: the file ended, or was cut off, before the image did
     // A side file the decoder could not write: the picture is still made, and the run
     // reports the failure once.
-    std::optional<IoError> sideFileError;
+    std::optional<IoError> sideFileError{};
 };
 
 // Turns one file into the bitmap. Throws IoError or DecodeError for a file it cannot use
