@@ -5,6 +5,7 @@
 #include "decoders.h"
 #include "viking.h"
 
+#include "bitmap.h"
 #include "errors.h"
 #include "labels.h"
 #include "rawdata.h"
@@ -86,6 +87,7 @@ DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeCon
     ScanLinesAndSamples(raw, samples, lines);
     DecodeResult result =
         DrawImage(input, LanderLayout(count, samples, lines), context, context.stretch);
+    context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
     result.sideFileError = std::move(label.sideFileError);
     return result;
 }
