@@ -1,6 +1,13 @@
 halvorin_test(galileo_tests SOURCES decoders/galileo_test.cpp LIBS halvorin_decoders)
 halvorin_test(second_pass_tests SOURCES decoders/second_pass_test.cpp LIBS halvorin_decoders)
 halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp LIBS halvorin_decoders png)
+halvorin_test(decoder_support_tests
+  SOURCES decoders/support/companions_test.cpp decoders/support/draw_image_test.cpp
+          decoders/support/geometry_test.cpp decoders/support/input_file_test.cpp
+          decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
+          decoders/support/side_files_test.cpp
+  LIBS halvorin_decoder_support)
+halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_dtm_tests SOURCES decoders/viking_dtm_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_colour_tests
