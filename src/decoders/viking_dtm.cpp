@@ -1,15 +1,14 @@
 // Viking DTM images ("m*.img", "s*.img"): a record-form PDS label (length-prefixed records
 // up to END), the image block at the very end of the file, SAMPLE_BITS bits a sample. One
 // byte of each sample is drawn: the first, the high byte of the archive's big-endian ones.
-#include "decoder_toolkit.h"
-#include "decoders.h"
-#include "viking.h"
-
 #include "bitmap.h"
 #include "brightness.h"
+#include "decoder_toolkit.h"
+#include "decoders.h"
 #include "errors.h"
 #include "labels.h"
 #include "rawdata.h"
+#include "viking.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,18 +32,16 @@ struct DtmLabel {
 // from the text form, where each record's length bytes have become CR LF: in the record
 // form a length byte of 48 to 57 behind "LINES = 100" reads as a further digit. The raw
 // bytes themselves stay as they are (a short file draws from offset 0).
-DtmLabel ReadDtmLabel(const RawData& raw, const std::filesystem::path& input) {
+DtmLabel ReadDtmLabel(const RawData& raw, RawData& text) {
     DtmLabel label;
     int samples = 0;
     int lines = 0;
     label.length = ScanLinesAndSamples(raw, samples, lines);
 
-    RawData text;
     text.assign(raw.data(), std::min(raw.count(), kLabelWindow));
     RecordLabelToText(text, static_cast<std::ptrdiff_t>(label.length));
     ScanLinesAndSamples(text, label.samples, label.lines);
     label.bits = ScanSampleBits(text);
-    WriteLabelFile(text, input, label.length);
     return label;
 }
 
@@ -73,7 +70,8 @@ Placement PlaceBlock(std::int64_t count, std::int64_t samples, std::int64_t line
 DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxInput));
-    const DtmLabel label = ReadDtmLabel(raw, input);
+    RawData text;
+    const DtmLabel label = ReadDtmLabel(raw, text);
     if (label.bits < 8)
         throw DecodeError(input, "SAMPLE_BITS " + std::to_string(label.bits) +
                                      " is below 8: no whole byte to draw per sample");
@@ -82,6 +80,7 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
     const Placement at = PlaceBlock(count, label.samples, label.lines, step);
     if (at.pixels < label.samples)
         throw DecodeError(input, "the file holds no whole line of its image");
+    WriteLabelFile(text, input, label.length);
 
     ByteTable table = IdentityTable();
     if (context.stretch) {
@@ -95,7 +94,8 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
     const std::uint8_t* bytes = raw.data();
     for (int y = 0; y < rows; ++y) {
         const std::int64_t from = std::int64_t{y} * label.samples;
-        const auto width = static_cast<int>(std::min<std::int64_t>(label.samples, at.pixels - from));
+        const auto width =
+            static_cast<int>(std::min<std::int64_t>(label.samples, at.pixels - from));
         const std::uint8_t* p = bytes + at.first + from * step;
         std::uint8_t* out = context.bitmap.row(y);
         for (int x = 0; x < width; ++x, p += step) out[x] = table[*p];

@@ -1,14 +1,13 @@
 // Viking Lander raw channel files (".sun", ".red", ".grn", ".bb?" and the others): a text
 // label ending "END\r\n" plus blanks, the image one byte a pixel at the very end of the
 // file. Outputs are named without the extension's dot (ABCDEFG.sun -> ABCDEFGsun.png).
+#include "bitmap.h"
 #include "decoder_toolkit.h"
 #include "decoders.h"
-#include "viking.h"
-
-#include "bitmap.h"
 #include "errors.h"
 #include "labels.h"
 #include "rawdata.h"
+#include "viking.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +36,7 @@ std::size_t LabelLength(const RawData& raw) {
 
 // Replaced on every decoding, as archive users expect a fresh copy; a side file that
 // cannot be written costs the label, not the picture, and is reported with the result.
-void WriteLanderLabel(const RawData& raw, const std::filesystem::path& base,
-                      DecodeResult& result) {
+void WriteLanderLabel(const RawData& raw, const std::filesystem::path& base, DecodeResult& result) {
     const std::size_t length = LabelLength(raw);
     if (length == 0) return;
     try {
@@ -79,14 +77,14 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
 DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxInput);
-    DecodeResult label;
-    WriteLanderLabel(raw, context.outputBase, label);
-
     int samples = kDefaultSamples;
     int lines = kDefaultLines;
     ScanLinesAndSamples(raw, samples, lines);
-    DecodeResult result =
-        DrawImage(input, LanderLayout(count, samples, lines), context, context.stretch);
+    const RowLayout layout = LanderLayout(count, samples, lines);
+    CheckLayout(input, layout, raw); // a file with no image gets no label copy either
+    DecodeResult label;
+    WriteLanderLabel(raw, context.outputBase, label);
+    DecodeResult result = DrawImage(input, layout, context, context.stretch);
     context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
     result.sideFileError = std::move(label.sideFileError);
     return result;

@@ -1,14 +1,13 @@
 // Viking Lander colour composites: the listed ".grn" file and its ".red" and ".blu"
 // companions (any case spelling) share one layout, so byte k of each is one pixel's
 // channel. Companions are read whole; one shorter than the green file gives 0 there.
-#include "decoders.h"
-#include "viking.h"
-
 #include "bitmap.h"
+#include "decoders.h"
 #include "errors.h"
 #include "labels.h"
 #include "names.h"
 #include "rawdata.h"
+#include "viking.h"
 
 #include <algorithm>
 #include <optional>

@@ -46,7 +46,9 @@ TEST(VikingCli, DtmFileBecomesItsPicture) {
     // Records: "  LINES = 3" (odd, padded), "  LINE_SAMPLES = 4" (even), END (odd, padded).
     const std::string label = std::string("\x0b\x00  LINES = 3\x00", 14) +
                               std::string("\x12\x00  LINE_SAMPLES = 4", 20) +
-                              std::string("\x03\x00" "END\x00", 6);
+                              std::string("\x03\x00"
+                                          "END\x00",
+                                          6);
     const Bytes image = Ramp(12, 20);
     test::WriteBytes(dir / "M001.IMG", WithImage(label, image));
     std::string out, err;

@@ -234,6 +234,7 @@ TEST(VikingDtm, FilesWithNothingToDrawFail) {
         WriteBytes(dir / "m5.img", c.file);
         Decoding d;
         EXPECT_THROW(d.run(dir / "m5.img"), DecodeError);
+        EXPECT_FALSE(fs::exists(dir / "m5.lbl")); // no label copy without an image
     }
 }
 

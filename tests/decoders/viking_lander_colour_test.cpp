@@ -302,8 +302,8 @@ TEST(VikingLanderColourRun, JpgKeepsTheColour) {
     RunCommand("viking-lander-colour", dir.path(), Formats(true, false, false), recorder);
     const auto jpg = test::ReadJpeg(ReadBytes(dir / "ABCDEFGcol.jpg"));
     ASSERT_EQ(jpg.channels, 3);
-    for (const auto& [x, want] : {std::pair{3, std::array{200, 40, 30}},
-                                 std::pair{28, std::array{20, 180, 60}}})
+    for (const auto& [x, want] :
+         {std::pair{3, std::array{200, 40, 30}}, std::pair{28, std::array{20, 180, 60}}})
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(jpg.pixels[static_cast<std::size_t>(3 * (8 * 32 + x) + c)], want[c], 4)
                 << x << " channel " << c;
@@ -370,8 +370,7 @@ TEST(VikingLanderColourRun, AMissingCompanionIsReportedOnceAndTheGreenFileStays)
     RunOptions options = Formats(true, true, true);
     options.deleteRaw = true;
     Recorder recorder;
-    const RunSummary summary =
-        RunCommand("viking-lander-colour", dir.path(), options, recorder);
+    const RunSummary summary = RunCommand("viking-lander-colour", dir.path(), options, recorder);
     EXPECT_EQ(summary.pictures, 0u);
     EXPECT_EQ(summary.failed, 1u);
     ASSERT_EQ(recorder.failures.size(), 1u);

@@ -62,8 +62,7 @@ struct Decoding {
 };
 
 // Pixel j is byte first + j; pixels past `pixels` are black.
-void ExpectPixels(const Bitmap& bitmap, const Bytes& file, std::size_t first,
-                  std::size_t pixels) {
+void ExpectPixels(const Bitmap& bitmap, const Bytes& file, std::size_t first, std::size_t pixels) {
     ASSERT_EQ(bitmap.format(), PixelFormat::Grey8);
     const auto width = static_cast<std::size_t>(bitmap.width());
     const std::size_t all = width * static_cast<std::size_t>(bitmap.height());
@@ -86,8 +85,7 @@ TEST_P(VikingLanderLayout, DrawsTheLastBytesAndCopiesTheLabelWithItsBlanks) {
     const LayoutCase& c = GetParam();
     TempDir dir;
     const std::string label = LanderLabel(c.geometry, c.blanks);
-    const Bytes file =
-        LanderFile(label, 41, Pattern(static_cast<std::size_t>(c.width) * c.height));
+    const Bytes file = LanderFile(label, 41, Pattern(static_cast<std::size_t>(c.width) * c.height));
     WriteBytes(dir / "ABCDEFG.sun", file);
 
     Decoding d;
@@ -109,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, VikingLanderLayout,
                                            LayoutCase{"ThreeHundredBlanks", Geometry(4, 5), 300, 5,
                                                       4},
                                            LayoutCase{"NoGeometryMeans830By512", "", 2, 830, 512},
-                                           LayoutCase{"Wide", Geometry(1056, 1204), 1, 1204,
-                                                      1056}),
+                                           LayoutCase{"Wide", Geometry(1056, 1204), 1, 1204, 1056}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(VikingLander, TheSideFileNeedsEndWithinTheFirst6000Bytes) {
@@ -207,6 +204,7 @@ TEST(VikingLander, FilesWithNothingToDrawFail) {
         WriteBytes(dir / "ABCDEFG.sun", c.file);
         Decoding d;
         EXPECT_THROW(d.run(dir / "ABCDEFG.sun"), DecodeError);
+        EXPECT_FALSE(fs::exists(dir / "ABCDEFGsun.lbl")); // no label copy without an image
     }
 }
 
@@ -216,10 +214,10 @@ TEST(VikingLander, OutputBaseDropsTheExtensionsDot) {
         const char* suffix;
         const char* base;
     };
-    for (const Case c : {Case{"/vl/ABCDEFG.sun", "", "/vl/ABCDEFGsun"},
-                         Case{"/vl/ab.BB", "", "/vl/abBB"},
-                         Case{"/v.l/ABCDEFG.GRN", "col", "/v.l/ABCDEFGcol"},
-                         Case{"/vl/ABCDEFG.grn", "col", "/vl/ABCDEFGcol"}})
+    for (const Case c :
+         {Case{"/vl/ABCDEFG.sun", "", "/vl/ABCDEFGsun"}, Case{"/vl/ab.BB", "", "/vl/abBB"},
+          Case{"/v.l/ABCDEFG.GRN", "col", "/v.l/ABCDEFGcol"},
+          Case{"/vl/ABCDEFG.grn", "col", "/vl/ABCDEFGcol"}})
         EXPECT_EQ(VikingLanderOutputBase(c.input, c.suffix), fs::path(c.base)) << c.input;
 }
 
@@ -273,9 +271,9 @@ RunOptions PngOnly() {
 TEST(VikingLanderRun, ChannelsOfOneFrameGetPicturesOfTheirOwn) {
     TempDir dir;
     const Bytes file = LanderFile(LanderLabel(Geometry(2, 3), 0), 0, Pattern(6));
-    for (const char* name : {"ABCDEFG.sun", "ABCDEFG.red", "ABCDEFG.grn", "ABCDEFG.blu",
-                             "ABCDEFG.bb1", "ABCDEFG.ir2", "ABCDEFG.n12", "ABCDEFG.sur",
-                             "ABCDEFG.img", "ABCDEFGH.sun"})
+    for (const char* name :
+         {"ABCDEFG.sun", "ABCDEFG.red", "ABCDEFG.grn", "ABCDEFG.blu", "ABCDEFG.bb1", "ABCDEFG.ir2",
+          "ABCDEFG.n12", "ABCDEFG.sur", "ABCDEFG.img", "ABCDEFGH.sun"})
         WriteBytes(dir / name, file);
     Recorder recorder;
     const RunSummary summary = RunLander(dir.path(), PngOnly(), recorder);
