@@ -1,6 +1,6 @@
 halvorin_test(galileo_tests SOURCES decoders/galileo_test.cpp LIBS halvorin_decoders)
 halvorin_test(second_pass_tests SOURCES decoders/second_pass_test.cpp LIBS halvorin_decoders)
-halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp LIBS halvorin_decoders png)
+halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp LIBS halvorin_decoders PNG::PNG)
 halvorin_test(decoder_support_tests
   SOURCES decoders/support/companions_test.cpp decoders/support/draw_image_test.cpp
           decoders/support/geometry_test.cpp decoders/support/input_file_test.cpp
