@@ -96,9 +96,9 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
         const std::int64_t from = std::int64_t{y} * label.samples;
         const auto width =
             static_cast<int>(std::min<std::int64_t>(label.samples, at.pixels - from));
-        const std::uint8_t* p = bytes + at.first + from * step;
+        const std::int64_t start = at.first + from * step;
         std::uint8_t* out = context.bitmap.row(y);
-        for (int x = 0; x < width; ++x, p += step) out[x] = table[*p];
+        for (int x = 0; x < width; ++x) out[x] = table[bytes[start + x * step]];
     }
     return {rows, at.complete && at.pixels == std::int64_t{label.samples} * label.lines};
 }
