@@ -8,6 +8,8 @@ halvorin_test(decoder_support_tests
           decoders/support/side_files_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
+halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
+              LIBS halvorin_decoders)
 halvorin_test(viking_dtm_tests SOURCES decoders/viking_dtm_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_colour_tests

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kDefaultSamples = 1182;
 constexpr int kDefaultLines = 1056;
-// 64 Mi samples of up to 16 bits and a label: far above any DTM, a bound for a stray file.
-constexpr std::size_t kMaxInput = std::size_t{130} << 20;
+// The run's default cap (32 MiB) is ten times the largest frame of the product.
+constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
 
 struct DtmLabel {
     int samples = kDefaultSamples;

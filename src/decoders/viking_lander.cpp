@@ -19,8 +19,8 @@ namespace {
 constexpr int kDefaultSamples = 830;
 constexpr int kDefaultLines = 512;
 constexpr std::size_t kLabelSearch = 6000;
-// 64 Mi pixels and a label: far above any frame or panorama, a bound for a stray file.
-constexpr std::size_t kMaxInput = std::size_t{65} << 20;
+// The run's default cap (32 MiB) is ten times the largest frame of the product.
+constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
 
 // The label with its END line and the blanks behind it; 0 when the first 6000 bytes
 // hold no "END\r\n".

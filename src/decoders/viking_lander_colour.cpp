@@ -10,6 +10,7 @@
 #include "viking.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace halvorin {
@@ -17,7 +18,8 @@ namespace {
 
 constexpr int kDefaultSamples = 830;
 constexpr int kDefaultLines = 800;
-constexpr std::size_t kMaxInput = std::size_t{65} << 20;
+// The run's default cap (32 MiB) is ten times the largest frame of the product.
+constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
 constexpr std::size_t kBlueSlot = 0;
 constexpr std::size_t kRedSlot = 1;
 
@@ -26,19 +28,17 @@ struct Companions {
     std::filesystem::path red;
 };
 
-// Both companions, or an error naming each one that is missing: the frame fails once,
-// and its green file stays, instead of every format trying again.
+// Both companions, or an error naming the first one missing (blue is looked for first):
+// the frame fails once, and its green file stays, instead of every format trying again.
 Companions FindChannels(const std::filesystem::path& green) {
-    const auto blue = FindCompanion(green, ".blu");
-    const auto red = FindCompanion(green, ".red");
-    if (blue && red) return {*blue, *red};
-    std::string missing;
-    for (const auto& [found, ext] : {std::pair{blue, ".blu"}, std::pair{red, ".red"}}) {
-        if (found) continue;
-        if (!missing.empty()) missing += " and ";
-        missing += ReplaceExtension(green, ext).filename().string();
+    Companions found;
+    for (const auto& [path, ext] :
+         {std::pair{&found.blue, ".blu"}, std::pair{&found.red, ".red"}}) {
+        const auto companion = FindCompanion(green, ext);
+        if (!companion) throw IoError(ReplaceExtension(green, ext), ENOENT);
+        *path = *companion;
     }
-    throw IoError(green, "colour channel missing: " + missing + " not found beside it");
+    return found;
 }
 
 // One channel byte a position; what lies past a companion's end is 0.

@@ -11,6 +11,7 @@
 #include "temp_dir.h"
 #include "viking.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -189,15 +190,17 @@ TEST(VikingLanderColour, AShortGreenFileDrawsFromTheStart) {
     ExpectColours(d.bitmap, f, 0);
 }
 
+// Named as spelt beside the green file, so the user knows what to look for.
 TEST(VikingLanderColour, AMissingCompanionFailsTheFrameNamingIt) {
     struct Case {
         const char* name;
         const char *red, *blue;
         std::vector<std::string> named;
     };
-    for (const Case& c : {Case{"blue", ".red", nullptr, {"ABCDEFG.blu"}},
-                          Case{"red", nullptr, ".blu", {"ABCDEFG.red"}},
-                          Case{"both", nullptr, nullptr, {"ABCDEFG.blu", "ABCDEFG.red"}}}) {
+    for (const Case& c :
+         {Case{"blue", ".red", nullptr, {"ABCDEFG.blu"}},
+          Case{"red", nullptr, ".blu", {"ABCDEFG.red"}},
+          Case{"both: blue is looked for first", nullptr, nullptr, {"ABCDEFG.blu"}}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         Frame::Make(4, 4).write(dir.path(), "ABCDEFG", c.red, ".grn", c.blue);
@@ -206,6 +209,7 @@ TEST(VikingLanderColour, AMissingCompanionFailsTheFrameNamingIt) {
             d.run(dir / "ABCDEFG.grn");
             ADD_FAILURE() << "decoded";
         } catch (const IoError& e) {
+            EXPECT_EQ(e.error(), ENOENT);
             for (const std::string& name : c.named)
                 EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
         }
@@ -228,16 +232,11 @@ TEST(VikingLanderColour, CommandRow) {
 
 class Recorder : public RunObserver {
   public:
-    void caption(const std::string& text) override {
+    void fileProblem(const FileProblem& problem) override {
         std::lock_guard lock(mutex_);
-        captions.push_back(text);
+        problems.push_back(problem);
     }
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        std::lock_guard lock(mutex_);
-        failures.emplace_back(file, reason);
-    }
-    std::vector<std::string> captions;
-    std::vector<std::pair<fs::path, std::string>> failures;
+    std::vector<FileProblem> problems;
 
   private:
     std::mutex mutex_;
@@ -272,7 +271,6 @@ TEST(VikingLanderColourRun, PngIs24BitRgbWithEveryPixel) {
     const RunSummary summary =
         RunCommand("viking-lander-colour", dir.path(), Formats(false, false, true), recorder);
     EXPECT_EQ(summary.pictures, 1u);
-    EXPECT_EQ(recorder.captions.front(), "Suche Dateien für Farbkonvertierung");
     const auto png = test::ReadPng(ReadBytes(dir / "ABCDEFGcol.png"));
     ASSERT_EQ(png.channels, 3);
     ASSERT_EQ(png.width, 37);
@@ -373,8 +371,10 @@ TEST(VikingLanderColourRun, AMissingCompanionIsReportedOnceAndTheGreenFileStays)
     const RunSummary summary = RunCommand("viking-lander-colour", dir.path(), options, recorder);
     EXPECT_EQ(summary.pictures, 0u);
     EXPECT_EQ(summary.failed, 1u);
-    ASSERT_EQ(recorder.failures.size(), 1u);
-    EXPECT_NE(recorder.failures[0].second.find("ABCDEFG.blu"), std::string::npos);
+    ASSERT_EQ(recorder.problems.size(), 1u);
+    EXPECT_EQ(recorder.problems[0].path, dir / "ABCDEFG.grn");
+    EXPECT_EQ(recorder.problems[0].problem, Problem::MissingCompanion);
+    EXPECT_NE(recorder.problems[0].detail.find("ABCDEFG.blu"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "ABCDEFG.grn"));
 }
 

@@ -239,15 +239,10 @@ TEST(VikingLander, CommandRow) {
 // What the run reports, for the tests that go through ConvertTree.
 class Recorder : public RunObserver {
   public:
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        std::lock_guard lock(mutex_);
-        failures.emplace_back(file, reason);
-    }
     void fileProblem(const FileProblem& problem) override {
         std::lock_guard lock(mutex_);
         problems.push_back(problem);
     }
-    std::vector<std::pair<fs::path, std::string>> failures;
     std::vector<FileProblem> problems;
 
   private:
@@ -319,9 +314,8 @@ TEST(VikingLanderRun, AnUnwritableSideFileIsReportedOnceAndThePictureWritten) {
     EXPECT_EQ(summary.pictures, 1u);
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_TRUE(fs::exists(dir / "ABCDEFGsun.png"));
-    ASSERT_EQ(recorder.failures.size(), 1u);
-    EXPECT_EQ(recorder.failures[0].first, dir / "ABCDEFGsun.lbl");
     ASSERT_EQ(recorder.problems.size(), 1u);
+    EXPECT_EQ(recorder.problems[0].path, dir / "ABCDEFGsun.lbl");
     EXPECT_EQ(recorder.problems[0].problem, Problem::CannotWrite);
 }
 
