@@ -1,5 +1,7 @@
 halvorin_test(cli_tests SOURCES cli/cli_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 add_dependencies(cli_tests halvorin-cli)
+halvorin_test(pds_cli_tests SOURCES cli/pds_commands_test.cpp pipeline/picture_readers.cpp
+              LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 halvorin_test(viking_cli_tests SOURCES cli/viking_cli_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib png jpeg gif)

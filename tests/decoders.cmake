@@ -10,6 +10,12 @@ halvorin_test(decoder_support_tests
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
               LIBS halvorin_decoders)
+halvorin_test(pds_label_tests SOURCES decoders/pds_label_test.cpp LIBS halvorin_decoders)
+halvorin_test(pathfinder_tests SOURCES decoders/pathfinder_test.cpp LIBS halvorin_decoders)
+halvorin_test(mgs_tests SOURCES decoders/mgs_test.cpp LIBS halvorin_decoders)
+halvorin_test(giotto_tests SOURCES decoders/giotto_test.cpp LIBS halvorin_decoders)
+halvorin_test(magellan_tests SOURCES decoders/magellan_test.cpp LIBS halvorin_decoders)
+halvorin_test(messenger_tests SOURCES decoders/messenger_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_dtm_tests SOURCES decoders/viking_dtm_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_colour_tests

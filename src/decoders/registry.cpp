@@ -5,6 +5,11 @@ namespace halvorin {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
+        GiottoCommand(),
+        MagellanCommand(),
+        MessengerCommand(),
+        PathfinderCommand(),
+        MgsCommand(),
         GalileoCommand(),
         VoyagerPass1Command(),
         VoyagerPass2Command(),

@@ -11,7 +11,9 @@
 #include "rawdata.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +69,8 @@ struct Hostile {
     std::string name;
     std::vector<std::uint8_t> bytes;
     bool mustFail; // nothing in it can be an image
+    // What the side and companion files hold when not the same bytes (a detached label's image).
+    std::optional<std::vector<std::uint8_t>> companion = std::nullopt;
 };
 
 std::vector<Hostile> HostileFiles() {
@@ -97,6 +101,69 @@ std::vector<Hostile> HostileFiles() {
     return files;
 }
 
+std::vector<std::uint8_t> Joined(const std::string& label, std::size_t dataBytes,
+                                 std::uint8_t fill) {
+    std::vector<std::uint8_t> bytes = Text(label);
+    bytes.resize(bytes.size() + dataBytes, fill);
+    return bytes;
+}
+
+// Damage the PDS-labelled products meet: pointers and sizes past the file or past 64 bits,
+// sample types nobody can draw, strings and lists that never close, non-finite samples.
+std::vector<Hostile> PdsHostileFiles(const std::string& command) {
+    // Every command here reads the same damage; Giotto also meets damaged image files.
+    std::vector<Hostile> files;
+    const std::string geometry = "LINES = 300\r\nLINE_SAMPLES = 300\r\n";
+    files.push_back({"PointerPastTheFile",
+                     Joined("RECORD_BYTES = 512\r\n^IMAGE = 99999\r\n" + geometry +
+                                "SAMPLE_BITS = 16\r\nSAMPLE_TYPE = MSB_UNSIGNED_INTEGER\r\nEND\r\n",
+                            2000, 7),
+                     true});
+    files.push_back(
+        {"PointerBeyondSixtyFourBits",
+         Joined("RECORD_BYTES = 99999999999\r\n^IMAGE = 99999999999\r\n" + geometry + "END\r\n",
+                2000, 7),
+         false});
+    files.push_back({"RecordsBeyondSixtyFourBits",
+                     Joined("RECORD_BYTES = 9223372036854775807\r\nLABEL_RECORDS = "
+                            "9223372036854775807\r\n" +
+                                geometry + "END\r\n",
+                            200000, 7),
+                     false});
+    files.push_back({"NegativeAndZeroSizes",
+                     Joined("LINES = -300\r\nLINE_SAMPLES = 0\r\nSAMPLE_BITS = -16\r\n"
+                            "SAMPLE_TYPE = MSB_UNSIGNED_INTEGER\r\nEND\r\n",
+                            200000, 7),
+                     false});
+    files.push_back({"UndrawableSampleType",
+                     Joined(geometry + "SAMPLE_BITS = 99999999999999999999\r\nSAMPLE_TYPE = "
+                                       "VAX_REAL\r\nEND\r\n",
+                            200000, 7),
+                     false});
+    files.push_back(
+        {"UnclosedStringAndList",
+         Joined("NOTE = \"never closed\r\n" + geometry + "LIST = (1,\r\nEND\r\n", 200000, 7),
+         false});
+    // A label line of a megabyte and more, with no line end.
+    files.push_back({"EndlessLine", Joined("LINES = 3", (1u << 20) + 10, 'x'), false});
+    std::vector<std::uint8_t> nan = Joined(
+        "LINES = 4\r\nLINE_SAMPLES = 4\r\nSAMPLE_BITS = 32\r\nSAMPLE_TYPE = PC_REAL\r\n", 0, 0);
+    for (int k = 0; k < 16; ++k) nan.insert(nan.end(), {0x00, 0x00, 0xC0, 0x7F});
+    files.push_back({"OnlyNaNSamples", nan, false});
+    if (command == "giotto") {
+        const std::vector<std::uint8_t> label =
+            Text("^IMAGE = \"X.IMG\"\r\nLINES = 65000\r\nLINE_SAMPLES = 65000\r\n"
+                 "SAMPLE_BITS = 16\r\nEND\r\n");
+        files.push_back(
+            {"DetachedLabelClaimingAHugeImage", label, false, std::vector<std::uint8_t>(19, 1)});
+        files.push_back({"DetachedLabelWithEmptyImage", label, true, std::vector<std::uint8_t>{}});
+        files.push_back({"DetachedLabelWithHalfASample",
+                         Text("LINES = 1\r\nLINE_SAMPLES = 1\r\nSAMPLE_BITS = 16\r\nEND\r\n"),
+                         false, std::vector<std::uint8_t>{9}});
+    }
+    return files;
+}
+
 struct Case {
     std::string command;
     std::string mask;
@@ -112,6 +179,11 @@ std::vector<Case> Cases() {
             for (const Hostile& file : HostileFiles())
                 for (bool stretch : {false, true})
                     cases.push_back({command.id, mask, file, stretch});
+        static const std::vector<std::string> pds = {"pathfinder", "mgs", "giotto", "magellan",
+                                                     "messenger"};
+        if (std::find(pds.begin(), pds.end(), command.id) != pds.end())
+            for (const Hostile& file : PdsHostileFiles(command.id))
+                cases.push_back({command.id, command.masks.front(), file, false});
     }
     return cases;
 }
@@ -132,7 +204,7 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
     for (const char* ext : {".lbl", ".img", ".red", ".grn", ".blu"}) {
         fs::path side = input;
         side.replace_extension(ext);
-        if (!fs::exists(side)) test::WriteBytes(side, c.file.bytes);
+        if (!fs::exists(side)) test::WriteBytes(side, c.file.companion.value_or(c.file.bytes));
     }
 
     RawData raw;

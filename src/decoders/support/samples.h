@@ -95,8 +95,9 @@ class LinearScale {
 
     bool flat() const noexcept { return !(span_ > 0); }
 
+    // NaN and infinities take no part in the range and draw black.
     std::uint8_t operator()(double v) const noexcept {
-        if (flat()) return 0;
+        if (flat() || !std::isfinite(v)) return 0;
         // Multiplied before dividing, so that max itself comes out as exactly 255.
         const double g = (v - min_) * 255.0 / span_;
         if (!(g > 0)) return 0; // also NaN

@@ -41,12 +41,13 @@ struct ScaleCase {
 
 TEST(Samples, LinearScaleMapsMinToBlackAndMaxToWhite) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const ScaleCase cases[] = {
         {10, 200, 10, 0},       {10, 200, 200, 255}, {10, 200, 105, 127}, // 127.5 truncated
         {10, 200, 0, 0},        {10, 200, 300, 255},                      // outside: clamped
         {0, 65535, 65535, 255}, {0, 65535, 257, 1},  {-1, 1, 0, 127},
         {0.1, 0.7, 0.7, 255},   {5, 5, 5, 0},        {5, 5, 900, 0}, // all equal: flat black
-        {0, 1, nan, 0},
+        {0, 1, nan, 0},         {0, 1, inf, 0},      {0, 1, -inf, 0},
     };
     for (const ScaleCase& c : cases) {
         SampleRange range;

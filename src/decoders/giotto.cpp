@@ -1,0 +1,126 @@
+// Giotto HMC images: a detached PDS label (*.lbl) beside a headerless image file of the
+// same name ending in ".img" in any spelling; 8-bit samples drawn as stored, 16-bit ones
+// (most significant byte first) scaled from their own range. The mask lists every
+// ".lbl", side files of the other commands among them, so only a detached image label counts.
+#include "bitmap.h"
+#include "decoder_toolkit.h"
+#include "decoders.h"
+#include "errors.h"
+#include "names.h"
+#include "pds_decoders.h"
+#include "pds_label.h"
+#include "rawdata.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace halvorin {
+namespace {
+
+// Detached labels are a few kilobytes; this much decides what a ".lbl" is.
+constexpr std::size_t kIdentifyBytes = 64 * 1024;
+constexpr std::size_t kMaxLabelFile = std::size_t{1} << 20;
+// HMC frames are at most a few hundred samples square.
+constexpr std::size_t kMaxImageFile = std::size_t{32} << 20;
+
+// Up to n bytes from the start of a file, sized by the file (labels are a few kilobytes).
+std::string ReadStart(const std::filesystem::path& path, std::size_t n) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::string bytes(error ? 0 : std::min<std::uintmax_t>(size, n), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+std::filesystem::path ImagePath(const std::filesystem::path& label) {
+    return ReplaceExtension(label, ".img");
+}
+
+} // namespace
+
+bool IsGiottoLabel(const std::filesystem::path& label) {
+    std::error_code error;
+    // Only regular files are opened here (a FIFO would block); the decoder says why not.
+    if (!std::filesystem::is_regular_file(label, error)) return true;
+    if (!std::ifstream(label, std::ios::binary)) return true;
+    const std::string text = ReadStart(label, kIdentifyBytes);
+    const PdsLabel pds = PdsLabel::Parse(text);
+    if (!pds.integer("LINES") || !pds.integer("LINE_SAMPLES")) return false;
+    // A pointer without a file name places the image in the label's own file: this is
+    // the copy of an attached label that another command wrote beside its input.
+    const auto pointer = pds.pointer("IMAGE");
+    if (pointer && pointer->file.empty()) return false;
+    // So is a label whose ".img" begins with the very same bytes.
+    const auto image = FindNoCase(ImagePath(label));
+    if (image && std::filesystem::is_regular_file(*image, error) && !text.empty() &&
+        ReadStart(*image, text.size()) == text)
+        return false;
+    return true;
+}
+
+DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    const std::size_t count = ReadInputFile(raw, input, kMaxLabelFile);
+    const PdsLabel label = PdsLabel::Parse(raw.data(), count);
+    const std::int64_t samples = label.integer("LINE_SAMPLES").value_or(0);
+    const std::int64_t lines = label.integer("LINES").value_or(0);
+    CheckSides(input, samples, lines);
+    const bool words = label.integer("SAMPLE_BITS").value_or(8) > 8;
+    const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
+
+    const auto imagePath = FindCompanion(input, ".img");
+    if (!imagePath) throw IoError(ImagePath(input), ENOENT);
+    const RawData& image = ReadCompanion(context, 0, *imagePath, kMaxImageFile);
+    const RowLayout layout{static_cast<std::int64_t>(std::min<std::uint64_t>(start, image.count())),
+                           0,
+                           0,
+                           static_cast<int>(samples),
+                           static_cast<int>(lines),
+                           words ? SampleType::U16BE : SampleType::U8};
+    CheckLayout(*imagePath, layout, image);
+    PrepareGrey(context.bitmap, layout.samples, layout.lines);
+
+    // An odd-length 16-bit file ends in half a sample: its missing byte reads as 0.
+    const auto held =
+        static_cast<std::uint64_t>(image.count()) - static_cast<std::uint64_t>(layout.first);
+    const std::uint64_t cut = held / 2;
+    const bool halfSample =
+        words && held % 2 == 1 && cut < static_cast<std::uint64_t>(samples * lines);
+    const double cutValue = halfSample ? image.at(image.count() - 1) * 256.0 : 0.0;
+
+    GreyMap map;
+    if (words) {
+        SampleRange range = MeasureSamples(image, layout);
+        if (halfSample) range.add(cutValue);
+        map.scale = LinearScale(range);
+    }
+    DecodeResult result = CopyRows(image, layout, map, context.bitmap);
+    if (halfSample) {
+        const auto y = static_cast<int>(cut / static_cast<std::uint64_t>(samples));
+        const auto x = static_cast<int>(cut % static_cast<std::uint64_t>(samples));
+        context.bitmap.row(y)[x] = map.scale(cutValue);
+        result.rows = std::max(result.rows, y + 1);
+        result.complete = false;
+    }
+    return result;
+}
+
+Command GiottoCommand() {
+    Command c;
+    c.id = "giotto";
+    c.caption = "Giotto";
+    c.handler = "Giotto1Click";
+    c.masks = {"*.lbl"};
+    c.decode = DecodeGiotto;
+    c.maxInputSize = kMaxLabelFile;
+    c.result = ResultUse::Height;
+    c.nameFilter = IsGiottoLabel;
+    return c;
+}
+
+} // namespace halvorin

@@ -1,0 +1,64 @@
+// Mars Global Surveyor MOC images (*.img): an attached PDS label, then LINES rows of
+// LINE_SAMPLES unsigned bytes. Archive labels align their equals signs and may leave stray
+// bytes after the image, so the image starts where ^IMAGE says; only a label without
+// ^IMAGE puts it at the file's last LINES x LINE_SAMPLES bytes.
+#include "decoder_toolkit.h"
+#include "decoders.h"
+#include "errors.h"
+#include "labels.h"
+#include "pds_decoders.h"
+#include "pds_label.h"
+#include "rawdata.h"
+
+#include <algorithm>
+#include <string>
+
+namespace halvorin {
+namespace {
+
+// Narrow-angle strips run to 2048 x 32000 bytes.
+constexpr std::size_t kMaxMgsFile = std::size_t{128} << 20;
+
+} // namespace
+
+DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    const std::size_t count = ReadInputFile(raw, input, kMaxMgsFile);
+    const PdsLabel label = PdsLabel::Parse(raw.data(), count);
+    const auto lines = label.integer("LINES");
+    const auto samples = label.integer("LINE_SAMPLES");
+    if (!lines || !samples) throw DecodeError(input, "the label gives no LINES and LINE_SAMPLES");
+    CheckSides(input, *samples, *lines);
+    const auto imageBytes = static_cast<std::uint64_t>(*samples * *lines);
+    if (imageBytes > count)
+        throw DecodeError(input, "an image of " + std::to_string(*samples) + " x " +
+                                     std::to_string(*lines) + " bytes is larger than the file (" +
+                                     std::to_string(count) + " bytes)");
+
+    const std::uint64_t start =
+        std::min<std::uint64_t>(label.dataOffset("IMAGE").value_or(count - imageBytes), count);
+    const RowLayout layout{static_cast<std::int64_t>(start),
+                           0,
+                           0,
+                           static_cast<int>(*samples),
+                           static_cast<int>(*lines),
+                           SampleType::U8};
+    CheckLayout(input, layout, raw);
+
+    WriteLabelFile(raw, input, static_cast<std::size_t>(start));
+    return DrawImage(input, layout, context, context.stretch);
+}
+
+Command MgsCommand() {
+    Command c;
+    c.id = "mgs";
+    c.caption = "MGS RAW";
+    c.handler = "MGSRAW1Click";
+    c.masks = {"*.img"};
+    c.decode = DecodeMgs;
+    c.maxInputSize = kMaxMgsFile;
+    c.result = ResultUse::Height;
+    return c;
+}
+
+} // namespace halvorin
