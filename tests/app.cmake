@@ -7,6 +7,7 @@ halvorin_test(app_tests
     app/form_placement_test.cpp
     app/ini_file_test.cpp
     app/main_window_test.cpp
+    app/colour_preview_test.cpp
     app/picture_image_test.cpp
     app/run_wiring_test.cpp
     app/settings_paths_test.cpp

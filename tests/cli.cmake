@@ -5,3 +5,5 @@ halvorin_test(pds_cli_tests SOURCES cli/pds_commands_test.cpp pipeline/picture_r
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 halvorin_test(vicar_cli_tests SOURCES cli/vicar_cli_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(viking_cli_tests SOURCES cli/viking_cli_test.cpp pipeline/picture_readers.cpp
+              LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)

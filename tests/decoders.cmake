@@ -20,3 +20,8 @@ halvorin_test(voyager_cleaned_tests SOURCES decoders/voyager_cleaned_test.cpp LI
 halvorin_test(cassini_tests SOURCES decoders/cassini_test.cpp LIBS halvorin_decoders)
 halvorin_test(vicar_label_tests SOURCES decoders/support/vicar_label_test.cpp
               LIBS halvorin_decoder_support)
+halvorin_test(viking_dtm_tests SOURCES decoders/viking_dtm_test.cpp LIBS halvorin_decoders)
+halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS halvorin_decoders)
+halvorin_test(viking_lander_colour_tests
+  SOURCES decoders/viking_lander_colour_test.cpp pipeline/picture_readers.cpp
+  LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)

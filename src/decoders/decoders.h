@@ -17,5 +17,8 @@ Command MagellanCommand();
 Command MessengerCommand();
 Command CassiniCommand();
 Command VoyagerCleanedCommand();
+Command VikingDtmCommand();
+Command VikingLanderCommand();
+Command VikingLanderColourCommand();
 
 } // namespace halvorin

@@ -14,9 +14,12 @@ const std::vector<Command>& Commands() {
         VoyagerPass1Command(),
         VoyagerPass2Command(),
         VikingOrbiterPass1Command(),
+        VikingDtmCommand(),
         VikingOrbiterPass2Command(),
         CassiniCommand(),
         VoyagerCleanedCommand(),
+        VikingLanderCommand(),
+        VikingLanderColourCommand(),
     };
     return commands;
 }

@@ -358,5 +358,145 @@ TEST(VicarDamagedFiles, FramesCutAtEveryLength) {
     }
 }
 
+// Damage only the Viking products can have: record chains that run past the file, END
+// markers cut off at its end, sample sizes out of all proportion, companions that are
+// empty, shorter than their frame or not files at all.
+struct VikingDamage {
+    std::string name;
+    std::string command;
+    std::string file;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> beside; // empty: a folder
+};
+
+std::vector<std::uint8_t> Record(const std::string& text) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(text.size() % 256),
+                                  static_cast<std::uint8_t>(text.size() / 256)};
+    out.insert(out.end(), text.begin(), text.end());
+    if (text.size() % 2 == 1) out.push_back(0);
+    return out;
+}
+
+std::vector<std::uint8_t> Records(const std::vector<std::string>& texts) {
+    std::vector<std::uint8_t> out;
+    for (const std::string& t : texts) {
+        const auto r = Record(t);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Joined(std::vector<std::uint8_t> a, std::size_t fill, std::uint8_t v) {
+    a.insert(a.end(), fill, v);
+    return a;
+}
+
+std::vector<VikingDamage> VikingDamages() {
+    const std::string lander = " LINES = 4\r\n LINE_SAMPLES = 5\r\nEND\r\n";
+    std::vector<VikingDamage> d;
+    // A first record claiming 65535 bytes, odd, in a file of 300: its pad byte lies far out.
+    std::vector<std::uint8_t> chain{0xFF, 0xFF};
+    chain.resize(300, 'A');
+    d.push_back({"DtmRecordChainPastTheFile", "viking-dtm", "m1.img", chain, {}});
+    // The END record's pad byte would be the byte after the file.
+    auto endLast = Records({"  LINES = 2", "  LINE_SAMPLES = 2"});
+    endLast = Joined(endLast, 40, 9);
+    endLast.insert(endLast.end(), {3, 0, 'E', 'N', 'D'});
+    d.push_back({"DtmEndRecordLastInTheFile", "viking-dtm", "m2.img", endLast, {}});
+    d.push_back(
+        {"DtmSampleBitsHuge",
+         "viking-dtm",
+         "s3.img",
+         Joined(Records({"  LINES = 1", "  LINE_SAMPLES = 1", "  SAMPLE_BITS = 2147483647", "END"}),
+                100, 7),
+         {}});
+    d.push_back({"DtmSixteenBitsOddLength",
+                 "viking-dtm",
+                 "m4.img",
+                 Joined(Records({"  LINES = 3", "  LINE_SAMPLES = 3", "  SAMPLE_BITS = 16", "END"}),
+                        17, 200),
+                 {}});
+    auto cutLabel = Records({"  LINES = 3", "  LINE_SAMPLES = 3", "  SAMPLE_BITS = 16"});
+    cutLabel.erase(cutLabel.end() - 7, cutLabel.end());
+    d.push_back({"DtmCutInsideTheLabel", "viking-dtm", "m5.img", cutLabel, {}});
+
+    d.push_back({"LanderEndMarkerIsTheLastByte", "viking-lander", "ABCDEFG.sun", Text(lander), {}});
+    d.push_back({"LanderEndMarkerCutOff",
+                 "viking-lander",
+                 "ABCDEFG.sun",
+                 Text(" LINES = 1\r\n LINE_SAMPLES = 3\r\nEND\r"),
+                 {}});
+    d.push_back({"LanderHugeLines",
+                 "viking-lander",
+                 "ABCDEFG.red",
+                 Joined(Text(" LINES = 2147483647\r\n LINE_SAMPLES = 1\r\nEND\r\n"), 100, 1),
+                 {}});
+    d.push_back({"LanderOneWideLine",
+                 "viking-lander",
+                 "ABCDEFG.bb1",
+                 Joined(Text(" LINES = 1\r\n LINE_SAMPLES = 65535\r\nEND\r\n"), 70000, 1),
+                 {}});
+
+    const auto green = Joined(Text(lander), 20, 77);
+    d.push_back({"ColourEmptyCompanions",
+                 "viking-lander-colour",
+                 "ABCDEFG.grn",
+                 green,
+                 {{"ABCDEFG.red", {}}, {"ABCDEFG.blu", {}}}});
+    d.push_back({"ColourOneByteCompanions",
+                 "viking-lander-colour",
+                 "ABCDEFG.grn",
+                 green,
+                 {{"ABCDEFG.RED", {1}}, {"ABCDEFG.BLU", {2}}}});
+    d.push_back({"ColourCompanionIsAFolder",
+                 "viking-lander-colour",
+                 "ABCDEFG.grn",
+                 green,
+                 {{"ABCDEFG.red", Text("x")}, {"ABCDEFG.blu", {}}}});
+    d.push_back({"ColourGreenCutBeforeItsImage",
+                 "viking-lander-colour",
+                 "ABCDEFG.grn",
+                 Text(" LINES = 800\r\nEND\r\n"),
+                 {{"ABCDEFG.red", green}, {"ABCDEFG.blu", green}}});
+    return d;
+}
+
+class VikingDamagedFiles : public ::testing::TestWithParam<VikingDamage> {};
+
+TEST_P(VikingDamagedFiles, FailCleanlyOrFitTheBitmap) {
+    const VikingDamage& c = GetParam();
+    const Command& command = *FindCommand(c.command);
+    test::TempDir dir;
+    const fs::path input = dir / c.file;
+    test::WriteBytes(input, c.bytes);
+    for (const auto& [name, bytes] : c.beside) {
+        if (c.name == "ColourCompanionIsAFolder" && bytes.empty())
+            fs::create_directory(dir / name);
+        else
+            test::WriteBytes(dir / name, bytes);
+    }
+    for (const bool stretch : {false, true}) {
+        RawData raw;
+        Bitmap bitmap(800, 800, PixelFormat::Grey8);
+        BrightnessRange range;
+        CompanionBuffers companions;
+        const fs::path base = command.outputBase ? command.outputBase(input) : input;
+        DecodeContext context{raw, bitmap, range, stretch, base, &companions};
+        try {
+            const DecodeResult result = command.decode(input, context);
+            EXPECT_GE(result.rows, 1);
+            EXPECT_LE(result.rows, bitmap.height());
+            EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels);
+        } catch (const DecodeError&) {
+        } catch (const IoError&) {
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Viking, VikingDamagedFiles, ::testing::ValuesIn(VikingDamages()),
+                         [](const ::testing::TestParamInfo<VikingDamage>& param) {
+                             return param.param.name;
+                         });
+
 } // namespace
 } // namespace halvorin

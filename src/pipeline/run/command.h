@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors.h"
 #include "picture.h"
 #include "rawdata.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,9 @@ struct DecodeContext {
 struct DecodeResult {
     int rows = 0;         // rows drawn (or 0/1 for a yes/no decoder)
     bool complete = true; // false: the file ended, or was cut off, before the image did
+    // A side file the decoder could not write: the picture is still made, and the run
+    // reports the failure once.
+    std::optional<IoError> sideFileError{};
 };
 
 // Turns one file into the bitmap. Throws IoError or DecodeError for a file it cannot use

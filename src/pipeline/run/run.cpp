@@ -237,6 +237,14 @@ class TreeRun {
         Notify([&] { observer_.pictureWritten(picture, bitmap); });
     }
 
+    // Not a failed file: the picture is still written. Named once, like a failure.
+    void reportSideFile(const IoError& error) {
+        Notify([&] {
+            observer_.fileProblem(
+                {error.path(), Problem::CannotWrite, error.error(), error.reason()});
+        });
+    }
+
     void reportIncomplete(const fs::path& input, std::string detail) {
         ++incomplete_;
         Notify([&] { observer_.fileProblem({input, Problem::Incomplete, 0, std::move(detail)}); });
@@ -248,6 +256,7 @@ class TreeRun {
         PrepareBitmap(command_, worker.bitmap);
         DecodeContext context = contextFor(worker, base, options.stretch);
         const DecodeResult result = command_.decode(input, context);
+        if (result.sideFileError) reportSideFile(*result.sideFileError);
         switch (command_.result) {
         case ResultUse::Height:
             worker.bitmap.setHeight(std::clamp(result.rows, 0, worker.bitmap.height()));

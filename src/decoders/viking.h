@@ -1,0 +1,23 @@
+#pragma once
+
+#include "decoder_toolkit.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace halvorin {
+
+// Where a Viking Lander file's outputs are named from: its name without the extension's
+// dot (suffix empty: ABCDEFG.sun -> ABCDEFGsun), or with the extension replaced by suffix
+// (ABCDEFG.grn, "col" -> ABCDEFGcol).
+std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
+                                             std::string_view suffix);
+
+// The image at the end of count bytes; one longer than the data starts at offset 0.
+RowLayout LanderLayout(std::size_t count, int samples, int lines);
+
+DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context);
+DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, DecodeContext& context);
+DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context);
+
+} // namespace halvorin

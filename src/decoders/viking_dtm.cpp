@@ -1,0 +1,117 @@
+// Viking DTM images ("m*.img", "s*.img"): a record-form PDS label (length-prefixed records
+// up to END), the image block at the very end of the file, SAMPLE_BITS bits a sample. One
+// byte of each sample is drawn: the first, the high byte of the archive's big-endian ones.
+#include "bitmap.h"
+#include "brightness.h"
+#include "decoder_toolkit.h"
+#include "decoders.h"
+#include "errors.h"
+#include "labels.h"
+#include "rawdata.h"
+#include "viking.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace halvorin {
+namespace {
+
+constexpr int kDefaultSamples = 1182;
+constexpr int kDefaultLines = 1056;
+// The run's default cap (32 MiB) is ten times the largest frame of the product.
+constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
+
+struct DtmLabel {
+    int samples = kDefaultSamples;
+    int lines = kDefaultLines;
+    int bits = 8;
+    std::size_t length = 0; // through the END record
+};
+
+// The label's length comes from the record form (its END record); every keyword is read
+// from the text form, where each record's length bytes have become CR LF: in the record
+// form a length byte of 48 to 57 behind "LINES = 100" reads as a further digit. The raw
+// bytes themselves stay as they are (a short file draws from offset 0).
+DtmLabel ReadDtmLabel(const RawData& raw, RawData& text) {
+    DtmLabel label;
+    int samples = 0;
+    int lines = 0;
+    label.length = ScanLinesAndSamples(raw, samples, lines);
+
+    text.assign(raw.data(), std::min(raw.count(), kLabelWindow));
+    RecordLabelToText(text, static_cast<std::ptrdiff_t>(label.length));
+    ScanLinesAndSamples(text, label.samples, label.lines);
+    label.bits = ScanSampleBits(text);
+    return label;
+}
+
+struct Placement {
+    std::int64_t first = 0;  // the image block's first byte, or 0 when the file is shorter
+    std::int64_t pixels = 0; // pixels whose byte the data holds
+    bool complete = true;
+};
+
+Placement PlaceBlock(std::int64_t count, std::int64_t samples, std::int64_t lines,
+                     std::int64_t bytesPerSample) {
+    const std::int64_t block = samples * lines * bytesPerSample;
+    Placement at;
+    at.first = count - block;
+    if (at.first < 0) {
+        at.first = 0;
+        at.complete = false;
+    }
+    // Pixel j is the byte at first + j * bytesPerSample.
+    at.pixels = std::min(samples * lines, (count - at.first + bytesPerSample - 1) / bytesPerSample);
+    return at;
+}
+
+} // namespace
+
+DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxInput));
+    RawData text;
+    const DtmLabel label = ReadDtmLabel(raw, text);
+    if (label.bits < 8)
+        throw DecodeError(input, "SAMPLE_BITS " + std::to_string(label.bits) +
+                                     " is below 8: no whole byte to draw per sample");
+    CheckSides(input, label.samples, label.lines);
+    const std::int64_t step = label.bits / 8;
+    const Placement at = PlaceBlock(count, label.samples, label.lines, step);
+    if (at.pixels < label.samples)
+        throw DecodeError(input, "the file holds no whole line of its image");
+    WriteLabelFile(text, input, label.length);
+
+    ByteTable table = IdentityTable();
+    if (context.stretch) {
+        context.range.MeasureRange(raw, static_cast<std::ptrdiff_t>(at.first),
+                                   static_cast<std::ptrdiff_t>(count - 1));
+        table = StretchTable(context.range);
+    }
+
+    const int rows = static_cast<int>((at.pixels + label.samples - 1) / label.samples);
+    PrepareGrey(context.bitmap, label.samples, rows);
+    const std::uint8_t* bytes = raw.data();
+    for (int y = 0; y < rows; ++y) {
+        const std::int64_t from = std::int64_t{y} * label.samples;
+        const auto width =
+            static_cast<int>(std::min<std::int64_t>(label.samples, at.pixels - from));
+        const std::int64_t start = at.first + from * step;
+        std::uint8_t* out = context.bitmap.row(y);
+        for (int x = 0; x < width; ++x) out[x] = table[bytes[start + x * step]];
+    }
+    return {rows, at.complete && at.pixels == std::int64_t{label.samples} * label.lines};
+}
+
+Command VikingDtmCommand() {
+    Command c;
+    c.id = "viking-dtm";
+    c.caption = "&DTM Viking";
+    c.handler = "KonvertierenViking1Click";
+    c.masks = {"m*.img", "s*.img"};
+    c.decode = DecodeVikingDtm;
+    c.result = ResultUse::Height;
+    return c;
+}
+
+} // namespace halvorin

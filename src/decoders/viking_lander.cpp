@@ -1,0 +1,109 @@
+// Viking Lander raw channel files (".sun", ".red", ".grn", ".bb?" and the others): a text
+// label ending "END\r\n" plus blanks, the image one byte a pixel at the very end of the
+// file. Outputs are named without the extension's dot (ABCDEFG.sun -> ABCDEFGsun.png).
+#include "bitmap.h"
+#include "decoder_toolkit.h"
+#include "decoders.h"
+#include "errors.h"
+#include "labels.h"
+#include "rawdata.h"
+#include "viking.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace halvorin {
+namespace {
+
+constexpr int kDefaultSamples = 830;
+constexpr int kDefaultLines = 512;
+constexpr std::size_t kLabelSearch = 6000;
+// The run's default cap (32 MiB) is ten times the largest frame of the product.
+constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
+
+// The label with its END line and the blanks behind it; 0 when the first 6000 bytes
+// hold no "END\r\n".
+std::size_t LabelLength(const RawData& raw) {
+    const std::string_view head(reinterpret_cast<const char*>(raw.data()),
+                                std::min(raw.count(), kLabelSearch));
+    const auto end = head.find("END\r\n");
+    if (end == std::string_view::npos) return 0;
+    std::size_t d = end + 5;
+    while (d < raw.count() && raw.data()[d] == ' ') ++d;
+    return d;
+}
+
+// Replaced on every decoding, as archive users expect a fresh copy; a side file that
+// cannot be written costs the label, not the picture, and is reported with the result.
+void WriteLanderLabel(const RawData& raw, const std::filesystem::path& base, DecodeResult& result) {
+    const std::size_t length = LabelLength(raw);
+    if (length == 0) return;
+    try {
+        ReplaceSideFile(SidePath(base, ".lbl"), LabelBytes(raw, length));
+    } catch (const IoError& e) {
+        result.sideFileError = e;
+    }
+}
+
+} // namespace
+
+std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
+                                             std::string_view suffix) {
+    // The masks let no dot into the name before the extension, so dropping the last dot
+    // (or the whole extension, where a suffix replaces it) keeps every frame's name apart.
+    std::string name = input.filename().string();
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        if (suffix.empty())
+            name.erase(dot, 1);
+        else
+            name.replace(dot, std::string::npos, suffix);
+    }
+    return input.parent_path() / name;
+}
+
+// An image longer than the file starts at offset 0 and ends where the data does.
+RowLayout LanderLayout(std::size_t count, int samples, int lines) {
+    RowLayout layout;
+    layout.samples = samples;
+    layout.lines = lines;
+    layout.type = SampleType::U8;
+    layout = AtEnd(layout, count);
+    layout.first = std::max<std::int64_t>(layout.first, 0);
+    return layout;
+}
+
+DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    const std::size_t count = ReadInputFile(raw, input, kMaxInput);
+    int samples = kDefaultSamples;
+    int lines = kDefaultLines;
+    ScanLinesAndSamples(raw, samples, lines);
+    const RowLayout layout = LanderLayout(count, samples, lines);
+    CheckLayout(input, layout, raw); // a file with no image gets no label copy either
+    DecodeResult label;
+    WriteLanderLabel(raw, context.outputBase, label);
+    DecodeResult result = DrawImage(input, layout, context, context.stretch);
+    context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
+    result.sideFileError = std::move(label.sideFileError);
+    return result;
+}
+
+Command VikingLanderCommand() {
+    Command c;
+    c.id = "viking-lander";
+    c.caption = "Viking &Lander RAW";
+    c.handler = "KonvertierenVikingLanderRAW1Click";
+    c.masks = {"???????.bb?", "???????.sun", "???????.red", "???????.grn",
+               "???????.blu", "???????.ir?", "???????.n??", "???????.sur"};
+    c.decode = DecodeVikingLanderRaw;
+    c.result = ResultUse::Height;
+    c.outputBase = [](const std::filesystem::path& input) {
+        return VikingLanderOutputBase(input, "");
+    };
+    c.skipPathsContainingExtension = true;
+    return c;
+}
+
+} // namespace halvorin
