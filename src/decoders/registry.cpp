@@ -5,6 +5,9 @@ namespace halvorin {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
+        Mariner10Command(),   // Venus /Merkur
+        Mariner9RawCommand(), // Mars
+        Mariner9PdsCommand(), // Mars
         GalileoCommand(),
         VoyagerPass1Command(),
         VoyagerPass2Command(),

@@ -109,12 +109,15 @@ class TreeRun {
             if (command_.skipPathsContainingExtension &&
                 input.string().find(ext) != std::string::npos)
                 continue;
-            if (pictureExists(ReplaceExtension(base, ext))) continue;
+            // A command's own output base is used whole: a dot in it is not an extension.
+            const fs::path name = command_.outputBase ? fs::path(base.string() + std::string(ext))
+                                                      : ReplaceExtension(input, ext);
+            if (pictureExists(name)) continue;
             if (!decode(worker, input, base, options)) continue;
             // Flushed only where the raw file goes next: otherwise a flush per picture
             // costs more than decoding and encoding it.
             const fs::path picture =
-                SavePicture(worker.bitmap, base, format.code, command_.gifReduction,
+                SavePicture(worker.bitmap, name, format.code, command_.gifReduction,
                             options.deleteRaw ? Flush::Yes : Flush::No);
             ++pictures_;
             recordPicture(picture);
