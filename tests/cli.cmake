@@ -1,3 +1,5 @@
 halvorin_test(cli_tests SOURCES cli/cli_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib png jpeg gif)
 add_dependencies(cli_tests halvorin-cli)
+halvorin_test(mariner_cli_tests SOURCES cli/mariner_cli_test.cpp pipeline/picture_readers.cpp
+              LIBS halvorin_cli_lib png jpeg gif)
