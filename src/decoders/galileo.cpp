@@ -4,11 +4,11 @@
 // failing that, from the file size.
 #include "galileo.h"
 
-#include "bitmap.h"
+#include "decoder_toolkit.h"
+#include "errors.h"
 #include "labels.h"
 #include "rawdata.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -17,9 +17,12 @@ namespace halvorin {
 namespace {
 
 constexpr int kSide = 800;
-constexpr std::size_t kRecord = 1000;
-constexpr std::size_t kPrefix = 200;
-constexpr std::size_t kImageBytes = kRecord * kSide;
+constexpr std::int64_t kRecord = 1000;
+constexpr std::int64_t kPrefix = 200;
+constexpr std::int64_t kImageBytes = kRecord * kSide;
+// Full frames are 800 records behind a label and binary headers of a few records, with
+// some padding: well under 1 MB. Twice that leaves room for any archive variant.
+constexpr std::size_t kMaxGalileoFile = 2'000'000;
 
 bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -72,30 +75,27 @@ bool GalileoNameFilter(const std::filesystem::path& input) {
 
 DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const auto count = static_cast<std::ptrdiff_t>(ReadRawFile(raw, input));
+    const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxGalileoFile));
+    // Every frame opens with its text label; a file that does not (empty, zeros, noise
+    // under a frame's name) has no image to show.
+    if (count == 0 || raw.at(0) < 32 || raw.at(0) > 126)
+        throw DecodeError(input, "no Galileo label at the start of the file");
+
+    std::int64_t start = FindLineMarker(raw);
+    if (start < static_cast<std::int64_t>(kRecord) - 1)
+        throw DecodeError(input, "no image line records behind the label");
+    if (start >= static_cast<std::int64_t>(kImageBytes) && count < 832000) start = count - 799500;
+    // Only a file that can hold all 800 records has them as its last 800,000 bytes; in a
+    // shorter one that rule would draw the label as the image's bottom lines.
+    if (count % static_cast<std::int64_t>(kRecord) == 0 &&
+        count >= static_cast<std::int64_t>(kImageBytes))
+        start = count - static_cast<std::int64_t>(kImageBytes);
+
+    const RowLayout layout{start, kRecord, kPrefix, kSide, kSide, SampleType::U8};
+    CheckLayout(input, layout, raw);
     WriteLabelFile(raw, input, FindFirstZero(raw));
-
-    std::ptrdiff_t start = FindLineMarker(raw);
-    Bitmap& bitmap = context.bitmap;
-    bitmap.reset(kSide, kSide);
-    if (start < static_cast<std::ptrdiff_t>(kRecord) - 1) return {1, true};
-    if (start >= static_cast<std::ptrdiff_t>(kImageBytes) && count < 832000) start = count - 799500;
-    if (count % static_cast<std::ptrdiff_t>(kRecord) == 0)
-        start = count - static_cast<std::ptrdiff_t>(kImageBytes);
-
-    // A small file whose size is a multiple of 1000 puts the start before position 0:
-    // those pixels stay black.
-    for (int y = 0; y < kSide; ++y) {
-        const std::ptrdiff_t line = start + static_cast<std::ptrdiff_t>(kPrefix + kRecord * y);
-        if (line >= count) return {y + 1, true};
-        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(line, 0);
-        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(line + kSide, count);
-        if (to > from)
-            std::memcpy(bitmap.row(y) + (from - line), raw.data() + from,
-                        static_cast<std::size_t>(to - from));
-        if (to == count) return {y + 1, true}; // the file's last byte was drawn
-    }
-    return {kSide, true};
+    PrepareGrey(context.bitmap, kSide, kSide);
+    return CopyRows(raw, layout, GreyMap{}, context.bitmap);
 }
 
 Command GalileoCommand() {

@@ -3,23 +3,24 @@
 // both 968-byte records of 832-pixel lines, at most 700 of them.
 #include "mariner.h"
 
-#include "bitmap.h"
-#include "brightness.h"
+#include "decoder_toolkit.h"
 #include "ebcdic.h"
 #include "errors.h"
 #include "names.h"
 #include "rawdata.h"
-#include "safe_write.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 namespace halvorin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A frame is 701 records (679 KB); files with a few records more still convert, but
+// nothing this large is a Mariner file.
+constexpr std::size_t kMaxMarinerFile = std::size_t{4} << 20;
 
 // The file name's extension without its dot; empty when the name has no dot.
 std::string ExtensionText(const fs::path& input) {
@@ -32,7 +33,8 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The label record's text up to its first NUL, translated from EBCDIC for raw files.
+// The label record's text up to its first NUL, translated from EBCDIC for raw files. The
+// translation works on a copy: the pixels behind the label are never translated.
 std::vector<std::uint8_t> LabelText(const RawData& raw, bool ebcdic) {
     std::array<std::uint8_t, kMarinerRecord> record{};
     raw.copy(0, record.data(), record.size());
@@ -40,37 +42,6 @@ std::vector<std::uint8_t> LabelText(const RawData& raw, bool ebcdic) {
         for (std::uint8_t& b : record) b = EbcdicToAscii(b);
     const auto end = std::find(record.begin(), record.end(), std::uint8_t{0});
     return {record.begin(), end};
-}
-
-// Written once: an existing side file, in any spelling, is the user's and stays.
-void WriteLabelSideFile(const fs::path& side, const std::vector<std::uint8_t>& text) {
-    if (ExistsNoCase(side)) return;
-    WriteNewFile(side, text, Flush::No);
-}
-
-void DrawLines(const RawData& raw, std::size_t pixelOffset, int lines, DecodeContext& context) {
-    Bitmap& bitmap = context.bitmap;
-    bitmap.reset(kMarinerWidth, lines);
-    auto line = [&](int y) {
-        return raw.data() + kMarinerRecord * static_cast<std::size_t>(y + 1) + pixelOffset;
-    };
-    for (int y = 0; y < lines; ++y) std::memcpy(bitmap.row(y), line(y), kMarinerWidth);
-    if (!context.stretch) return;
-
-    // Measured over the pixels alone: the line prefixes and trailers hold no image.
-    BrightnessRange& range = context.range;
-    range.Minbyte = 255;
-    range.Maxbyte = 0;
-    for (int y = 0; y < lines; ++y) {
-        const auto [lo, hi] = std::minmax_element(bitmap.row(y), bitmap.row(y) + kMarinerWidth);
-        range.Minbyte = std::min(range.Minbyte, *lo);
-        range.Maxbyte = std::max(range.Maxbyte, *hi);
-    }
-    std::array<std::uint8_t, 256> lookup{};
-    for (int v = 0; v < 256; ++v) lookup[v] = range.StretchValue(static_cast<std::uint8_t>(v));
-    for (int y = 0; y < lines; ++y)
-        for (std::uint8_t* p = bitmap.row(y); p != bitmap.row(y) + kMarinerWidth; ++p)
-            *p = lookup[*p];
 }
 
 } // namespace
@@ -106,22 +77,28 @@ fs::path MarinerRawOutputBase(const fs::path& input) {
 
 DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadRawFile(raw, input);
+    const std::size_t count = ReadInputFile(raw, input, kMaxMarinerFile);
     if (count < 2 * kMarinerRecord)
         throw DecodeError(input, "shorter than two 968-byte records: no image line");
 
     const bool archive = IsMarinerArchiveFile(input);
-    const fs::path side = archive ? ReplaceExtension(input, ".lbl")
-                                  : fs::path(MarinerRawOutputBase(input).string() + ".lbl");
-    WriteLabelSideFile(side, LabelText(raw, !archive));
+    const fs::path side =
+        archive ? ReplaceExtension(input, ".lbl") : SidePath(MarinerRawOutputBase(input), ".lbl");
+    WriteSideFileUnlessExists(side, LabelText(raw, !archive));
 
     const std::size_t records = count / kMarinerRecord - 1;
     const int lines = static_cast<int>(std::min<std::size_t>(records, kMarinerMaxLines));
-    DrawLines(raw, archive ? kMarinerArchivePrefix : 0, lines, context);
-    // A trailing part of a line record means the file was cut inside the image; lines
-    // beyond the 700th are not part of any frame.
-    const bool cut = count % kMarinerRecord != 0 && records < kMarinerMaxLines;
-    return {lines, !cut};
+    const RowLayout layout{static_cast<std::int64_t>(kMarinerRecord),
+                           static_cast<std::int64_t>(kMarinerRecord),
+                           archive ? static_cast<std::int64_t>(kMarinerArchivePrefix) : 0,
+                           kMarinerWidth,
+                           lines,
+                           SampleType::U8};
+    DecodeResult result = DrawImage(input, layout, context, context.stretch);
+    // A trailing part of a line record means the file was cut inside the image; records
+    // beyond the 700th line belong to no frame.
+    if (count % kMarinerRecord != 0 && records < kMarinerMaxLines) result.complete = false;
+    return result;
 }
 
 namespace {

@@ -1,40 +1,32 @@
 // Both second passes read what pcdcomp left: a ".xxx" file of bare 8-bit pixels, line
-// after line, whose size only the ".lbl" side file of the first pass knows.
+// after line, whose size only the ".lbl" side file of the first pass knows. A file whose
+// size is not that image's (pcdcomp stopped at a cut-off line, or the label was edited)
+// is drawn as far as it goes but reported incomplete, so that nothing is deleted for it.
 #include "second_pass.h"
 
-#include "bitmap.h"
 #include "brightness.h"
+#include "decoder_toolkit.h"
 #include "errors.h"
 #include "labels.h"
 #include "names.h"
 #include "rawdata.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-#include <string>
-
 namespace halvorin {
 namespace {
+
+// Side files of the first pass are a few kilobytes of label text.
+constexpr std::size_t kMaxLabelFile = 1'000'000;
 
 // A missing or unreadable side file leaves the defaults: the missions' sizes are fixed.
 void ReadGeometry(const std::filesystem::path& input, RawData& raw, int& samples, int& lines) {
     const auto label = FindNoCase(LabelPath(input));
     if (!label) return;
     try {
-        ReadRawFile(raw, *label);
+        ReadInputFile(raw, *label, kMaxLabelFile);
     } catch (const IoError&) {
         return;
     }
     ScanLinesAndSamples(raw, samples, lines);
-}
-
-void CheckGeometry(const std::filesystem::path& input, int samples, int lines) {
-    const bool sides =
-        samples >= 1 && lines >= 1 && samples <= kSecondPassMaxSide && lines <= kSecondPassMaxSide;
-    if (!sides || static_cast<long long>(samples) * lines > kSecondPassMaxPixels)
-        throw DecodeError(input, "unusable image size " + std::to_string(samples) + " x " +
-                                     std::to_string(lines) + " in the label side file");
 }
 
 } // namespace
@@ -44,35 +36,31 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
     int samples = defaultSamples;
     int lines = defaultLines;
     ReadGeometry(input, context.raw, samples, lines);
-    CheckGeometry(input, samples, lines);
+    const GeometryCaps caps{kSecondPassMaxSide, kSecondPassMaxPixels};
+    CheckSides(input, samples, lines, caps);
 
-    const RawData& raw = context.raw;
-    const std::size_t count = ReadRawFile(context.raw, input);
+    RawData& raw = context.raw;
+    // A file larger than the biggest picture we draw cannot be the one the label describes.
+    const std::size_t count =
+        ReadInputFile(raw, input, static_cast<std::size_t>(kSecondPassMaxPixels));
     // An empty file means pcdcomp failed; a black picture would pass for a result and,
     // with deletion on, cost the user the compressed original.
     if (count == 0) throw DecodeError(input, "the decompressed image is empty");
 
-    std::array<std::uint8_t, 256> map{};
-    for (int v = 0; v < 256; ++v) map[v] = static_cast<std::uint8_t>(v);
+    const RowLayout layout{0, 0, 0, samples, lines, SampleType::U8};
+    CheckLayout(input, layout, raw, caps);
+    GreyMap map;
     if (context.stretch) {
         // Over the whole file, also bytes beyond the picture: the range is the file's.
         context.range.MeasureRange(raw, 0, static_cast<std::ptrdiff_t>(count) - 1);
-        for (int v = 0; v < 256; ++v)
-            map[v] = context.range.StretchValue(static_cast<std::uint8_t>(v));
+        map.table = StretchTable(context.range);
     }
-
-    Bitmap& bitmap = context.bitmap;
-    bitmap.reset(samples, lines, PixelFormat::Grey8);
-    const auto width = static_cast<std::size_t>(samples);
-    for (int y = 0; y < lines; ++y) {
-        const std::size_t from = static_cast<std::size_t>(y) * width;
-        if (from >= count) break; // a short file: the rest stays black
-        const std::size_t have = std::min(width, count - from);
-        std::uint8_t* row = bitmap.row(y);
-        const std::uint8_t* bytes = raw.data() + from;
-        for (std::size_t x = 0; x < have; ++x) row[x] = map[bytes[x]];
-    }
-    return {lines, true};
+    PrepareGrey(context.bitmap, samples, lines);
+    DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
+    // Bytes beyond the picture mean the label and the image disagree: not the image the
+    // label promised, even though every pixel was drawn.
+    result.complete = result.complete && count == static_cast<std::size_t>(layout.imageBytes());
+    return result;
 }
 
 } // namespace halvorin

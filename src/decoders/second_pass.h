@@ -12,8 +12,9 @@ inline constexpr int kSecondPassMaxSide = 65535;
 inline constexpr long long kSecondPassMaxPixels = 1LL << 26;
 
 // Draws a headerless 8-bit image left by pcdcomp (the ".xxx" file), sized by the
-// ".lbl" side file beside it or by the defaults. Bytes the file lacks stay black.
-// Throws DecodeError for an empty file or a size out of bounds.
+// ".lbl" side file beside it or by the defaults. Bytes the file lacks stay black, and a
+// file whose size is not samples x lines is incomplete. Throws DecodeError for an empty
+// file, a size out of bounds or a file that holds not even one whole line.
 DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context,
                               int defaultSamples, int defaultLines);
 

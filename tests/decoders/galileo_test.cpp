@@ -1,7 +1,9 @@
 #include "bitmap.h"
 #include "brightness.h"
+#include "errors.h"
 #include "galileo.h"
 #include "rawdata.h"
+#include "run.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ struct Decoded {
     int rows;
     Bitmap bitmap;
     RawData raw;
+    bool complete = true;
 };
 
 Decoded Decode(const test::TempDir& dir, const std::vector<std::uint8_t>& bytes) {
@@ -42,15 +45,18 @@ Decoded Decode(const test::TempDir& dir, const std::vector<std::uint8_t>& bytes)
     Decoded d{0, Bitmap(800, 800, PixelFormat::Grey8), RawData()};
     BrightnessRange range;
     DecodeContext context{d.raw, d.bitmap, range, false, input};
-    d.rows = DecodeGalileo(input, context).rows;
+    const DecodeResult result = DecodeGalileo(input, context);
+    d.rows = result.rows;
+    d.complete = result.complete;
     return d;
 }
 
 struct OffsetCase {
     std::size_t size;
     std::optional<std::size_t> marker;
-    std::ptrdiff_t start; // first line record; -1 when nothing is drawn
+    std::ptrdiff_t start; // first line record; -1: no image behind the label, a failed file
     int rows;
+    bool complete;
 };
 
 class GalileoOffsets : public ::testing::TestWithParam<OffsetCase> {};
@@ -59,12 +65,14 @@ TEST_P(GalileoOffsets, DrawsFromTheFirstLineRecord) {
     const OffsetCase& c = GetParam();
     test::TempDir dir;
     const auto bytes = GalileoFile(c.size, c.marker);
-    const Decoded d = Decode(dir, bytes);
-    EXPECT_EQ(d.rows, c.rows);
     if (c.start < 0) {
-        for (int x = 0; x < 800; ++x) ASSERT_EQ(d.bitmap.pixel(x, 0), 0u) << x;
+        EXPECT_THROW(Decode(dir, bytes), DecodeError);
+        EXPECT_FALSE(fs::exists(dir / "1234.lbl")) << "no output for a failed file";
         return;
     }
+    const Decoded d = Decode(dir, bytes);
+    EXPECT_EQ(d.rows, c.rows);
+    EXPECT_EQ(d.complete, c.complete);
     for (int y : {0, 1, 400, c.rows - 1}) {
         for (int x : {0, 1, 799}) {
             const std::size_t b = static_cast<std::size_t>(c.start) + 200 +
@@ -77,13 +85,13 @@ TEST_P(GalileoOffsets, DrawsFromTheFirstLineRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, GalileoOffsets,
-    ::testing::Values(OffsetCase{900000, 100000, 100000, 800}, // size a multiple of 1000
-                      OffsetCase{810500, 10500, 10500, 800},
-                      OffsetCase{812345, std::nullopt, 12845, 800}, // 300 pixels of line 799
-                      OffsetCase{850123, std::nullopt, -1, 1},
-                      OffsetCase{800500, 500, -1, 1},       // marker too early
-                      OffsetCase{900000, 500, -1, 1},       // even with a size a multiple of 1000
-                      OffsetCase{300100, 5123, 5123, 295}), // ends inside line 294
+    ::testing::Values(OffsetCase{900000, 100000, 100000, 800, true}, // size a multiple of 1000
+                      OffsetCase{810500, 10500, 10500, 800, true},
+                      OffsetCase{812345, std::nullopt, 12845, 800, false}, // 300 pixels of 799
+                      OffsetCase{850123, std::nullopt, -1, 0, false},
+                      OffsetCase{800500, 500, -1, 0, false}, // marker too early
+                      OffsetCase{900000, 500, -1, 0, false}, // even with a size a multiple of 1000
+                      OffsetCase{300100, 5123, 5123, 295, false}), // ends inside line 294
     [](const ::testing::TestParamInfo<OffsetCase>& param) {
         return "size" + std::to_string(param.param.size) + "_marker" +
                (param.param.marker ? std::to_string(*param.param.marker) : std::string("none"));
@@ -105,8 +113,8 @@ TEST(Galileo, SmallFilesNeverReadOutsideTheData) {
     for (std::size_t size : {0u, 1u, 128u, 129u, 1126u, 5000u, 6000u}) {
         auto bytes = GalileoFile(size, std::nullopt);
         if (size > 5) bytes[5] = 7; // no label end either
-        const Decoded d = Decode(dir, bytes);
-        EXPECT_GE(d.rows, 1) << size;
+        // None holds a line record: each must fail cleanly, never draw what is not there.
+        EXPECT_THROW(Decode(dir, bytes), DecodeError) << size;
         fs::remove(dir / "1234.lbl");
     }
 }
@@ -138,6 +146,73 @@ TEST(Galileo, NameFilterWantsFourCharactersThatReadAsANumber) {
         EXPECT_EQ(GalileoNameFilter(fs::path("/v") / name), converted) << name;
 }
 
+// Files named like frames with no image behind a label: each is a failed file, so the
+// run writes no picture and, with deletion on, deletes nothing.
+TEST(Galileo, FilesWithoutAnImageFailAndAreKept) {
+    test::TempDir dir;
+    auto cut = GalileoFile(831488, 13000);
+    const std::string vicar = "LBLSIZE=2000  FORMAT='BYTE'";
+    std::copy(vicar.begin(), vicar.end(), cut.begin());
+    cut.resize(5000);
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"10001.img", {}},
+        {"10002.img", {'L'}},
+        {"10003.img", cut},
+        {"10004.img", std::vector<std::uint8_t>(900000, 0)},
+    };
+    for (const auto& [name, bytes] : files) test::WriteBytes(dir / "tree" / name, bytes);
+    // A thousand megabytes of zeros, sparse on disk: refused before it is read.
+    test::WriteBytes(dir / "tree/10005.img", {});
+    fs::resize_file(dir / "tree/10005.img", 1'000'000'000);
+
+    for (int k = 1; k <= 5; ++k) {
+        const fs::path input = dir / "tree" / ("1000" + std::to_string(k) + ".img");
+        RawData raw;
+        Bitmap bitmap(800, 800, PixelFormat::Grey8);
+        BrightnessRange range;
+        DecodeContext context{raw, bitmap, range, false, input};
+        try {
+            DecodeGalileo(input, context);
+            ADD_FAILURE() << input << " became a picture";
+        } catch (const DecodeError&) {
+        } catch (const IoError&) {
+        }
+        EXPECT_LT(raw.count(), 2'000'001u) << "read whole: " << input;
+    }
+
+    struct Quiet : RunObserver {
+    } observer;
+    RunControl control;
+    control.setOptions(RunOptions{false, false, true, true, false}); // PNG, delete raw data
+    const RunSummary summary =
+        ConvertTree(*FindCommand("galileo"), dir / "tree", {}, control, observer);
+    EXPECT_EQ(summary.failed, 5u);
+    EXPECT_EQ(summary.pictures, 0u);
+    for (int k = 1; k <= 5; ++k) {
+        const std::string stem = "1000" + std::to_string(k);
+        EXPECT_TRUE(fs::exists(dir / "tree" / (stem + ".img"))) << stem << " was deleted";
+        EXPECT_FALSE(fs::exists(dir / "tree" / (stem + ".png"))) << stem;
+    }
+}
+
+TEST(Galileo, RealFramesCutOffAreIncompleteOrFailed) {
+    const fs::path frame = test::SamplesDir() / "galileo" / "6300r.img";
+    if (!fs::exists(frame)) GTEST_SKIP() << "no sample files";
+    const auto whole = test::ReadBytes(frame);
+    for (std::size_t size : {std::size_t{5000}, std::size_t{13500}, std::size_t{400000}}) {
+        test::TempDir dir;
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(size));
+        if (size < 13000 + 1000) {
+            EXPECT_THROW(Decode(dir, cut), DecodeError) << size;
+            continue;
+        }
+        const Decoded d = Decode(dir, cut);
+        EXPECT_FALSE(d.complete) << size;
+        EXPECT_EQ(d.rows, static_cast<int>((size - 13000 - 200) / 1000 + 1)) << size;
+    }
+}
+
 TEST(Galileo, RealFramesStartWhereTheirRecordsBegin) {
     const fs::path folder = test::SamplesDir() / "galileo";
     if (!fs::exists(folder)) GTEST_SKIP() << "no sample files";
@@ -148,6 +223,7 @@ TEST(Galileo, RealFramesStartWhereTheirRecordsBegin) {
         const auto bytes = test::ReadBytes(folder / name);
         const Decoded d = Decode(dir, bytes);
         EXPECT_EQ(d.rows, 800) << name;
+        EXPECT_TRUE(d.complete) << name;
         for (int y : {0, 799})
             for (int x : {0, 400, 799})
                 EXPECT_EQ(d.bitmap.pixel(x, y),

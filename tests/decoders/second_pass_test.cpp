@@ -146,6 +146,58 @@ TEST(SecondPass, AbsurdOrEmptySizesFailBeforeAnythingIsAllocated) {
     }
 }
 
+class Silent : public RunObserver {
+  public:
+    void fileFailed(const fs::path& file, const std::string& reason) override {
+        failures += file.string() + ": " + reason + "\n";
+    }
+    std::string failures;
+};
+
+struct MismatchCase {
+    const char* name;
+    std::string lines; // as the edited label side file gives them
+    std::size_t size;  // of the .xxx, 800 samples a line
+    int height;        // of the picture drawn; 0: a failed file
+};
+
+// The .xxx must be exactly the image its label describes. Any other size (a label edited
+// by hand, a file pcdcomp stopped writing at a cut-off line) is drawn as far as it goes
+// but is incomplete, never a reason to delete; absurd sizes fail.
+TEST(SecondPass, AnImageWhoseSizeIsNotTheLabelsIsIncomplete) {
+    const MismatchCase cases[] = {
+        {"Exact", "800", 640000, 800},
+        {"EditedToEighty", "80", 640000, 80},
+        {"EditedToMinusFive", "-5", 640000, 5}, // read by its digits
+        {"EditedTo1e9", "1e9", 640000, 19},
+        {"EditedToAThousandMillion", "1000000000", 640000, 0},
+        {"CutOffByPcdcomp", "800", 405 * 800, 800}, // 405 lines written before the cut
+        {"LessThanALine", "800", 799, 0},
+    };
+    for (const MismatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto bytes = Pattern(c.size);
+        WriteBytes(dir / "c1.xxx", bytes);
+        WriteText(dir / "c1.lbl", Label(c.lines, "800"));
+        Decoding d;
+        if (c.height == 0) {
+            EXPECT_THROW(d.run(DecodeVoyagerPass2, dir / "c1.xxx"), DecodeError);
+            continue;
+        }
+        const DecodeResult result = d.run(DecodeVoyagerPass2, dir / "c1.xxx");
+        EXPECT_EQ(result.complete, std::string(c.name) == "Exact");
+        ASSERT_EQ(d.bitmap.height(), c.height);
+        ASSERT_EQ(d.bitmap.width(), 800);
+        const std::size_t drawn = std::min<std::size_t>(c.size, 800u * c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x : {0, 799}) {
+                const std::size_t b = static_cast<std::size_t>(y) * 800 + x;
+                ASSERT_EQ(d.bitmap.row(y)[x], b < drawn ? bytes[b] : 0) << x << "," << y;
+            }
+    }
+}
+
 TEST(SecondPass, EmptyOrMissingImageFails) {
     TempDir dir;
     WriteBytes(dir / "f1.xxx", {});
@@ -167,17 +219,10 @@ TEST(SecondPass, TheNextFileIsDrawnWholeWhateverTheBitmapWasBefore) {
     ExpectShowsBytes(d.bitmap, viking);
 }
 
-class Silent : public RunObserver {
-  public:
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        failures += file.string() + ": " + reason + "\n";
-    }
-    std::string failures;
-};
-
 struct DeletionCase {
     const char* id;
     const char* stem;
+    std::size_t size; // the command's default image
 };
 
 class SecondPassRun : public ::testing::TestWithParam<DeletionCase> {};
@@ -187,7 +232,7 @@ class SecondPassRun : public ::testing::TestWithParam<DeletionCase> {};
 TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
     TempDir dir;
     const std::string stem = GetParam().stem;
-    WriteBytes(dir / "tree" / (stem + ".xxx"), Pattern(1204 * 1056));
+    WriteBytes(dir / "tree" / (stem + ".xxx"), Pattern(GetParam().size));
     WriteText(dir / "tree" / (stem + ".IMQ"), "compressed");
     WriteText(dir / "tree" / (stem + ".lbl"), "label");
     WriteText(dir / "settings/run.sh", "old");
@@ -211,8 +256,9 @@ TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SecondPassRun,
-                         ::testing::Values(DeletionCase{"voyager-pass2", "C1234567"},
-                                           DeletionCase{"viking-orbiter-pass2", "F123A45"}));
+                         ::testing::Values(DeletionCase{"voyager-pass2", "C1234567", 800 * 800},
+                                           DeletionCase{"viking-orbiter-pass2", "F123A45",
+                                                        1204 * 1056}));
 
 TEST(SecondPass, AFailedFileKeepsItsCompressedOriginal) {
     TempDir dir;

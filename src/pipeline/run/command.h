@@ -1,7 +1,9 @@
 #pragma once
 
 #include "picture.h"
+#include "rawdata.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,8 +14,14 @@
 namespace halvorin {
 
 class Bitmap;
-class RawData;
 struct BrightnessRange;
+
+// Buffers for the files a decoder reads besides the listed one (the colour channels of a
+// composite, a detached image beside its label). Each worker owns one set, kept from file
+// to file like its RawData.
+struct CompanionBuffers {
+    std::array<RawData, 2> files;
+};
 
 // What a decoder works with: one worker's buffer and bitmap, and the stretch setting.
 struct DecodeContext {
@@ -21,7 +29,8 @@ struct DecodeContext {
     Bitmap& bitmap;
     BrightnessRange& range;
     bool stretch = false;
-    std::filesystem::path outputBase; // where the command names its pictures itself
+    std::filesystem::path outputBase;       // where the command names its pictures itself
+    CompanionBuffers* companions = nullptr; // the worker's; null where no decoder needs them
 };
 
 // What a decoder drew. An incomplete image is still written (users want to see what is

@@ -46,6 +46,7 @@ struct Worker {
     RawData raw;
     Bitmap bitmap{800, 800, PixelFormat::Rgb24};
     BrightnessRange range;
+    CompanionBuffers companions;
 };
 
 class TreeRun {
@@ -130,7 +131,8 @@ class TreeRun {
     // False when a yes/no decoder says there is nothing to write.
     bool decode(Worker& worker, const fs::path& input, const fs::path& base,
                 const RunOptions& options) {
-        DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
+        DecodeContext context{worker.raw,      worker.bitmap, worker.range,
+                              options.stretch, base,          &worker.companions};
         const int result = command_.decode(input, context).rows;
         switch (command_.result) {
         case ResultUse::Height:

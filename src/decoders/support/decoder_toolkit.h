@@ -1,0 +1,29 @@
+#pragma once
+
+// The decoder toolkit: what every decoder in src/decoders shares, so that a decoder file
+// holds only its product's layout and quirks. Include this header alone.
+//
+// Writing a decoder: read the file into context.raw with ReadInputFile and the largest
+// file the product has; take the geometry from the label (labels.h holds the PDS scans,
+// the product label readers sit beside this header); describe where the samples lie as a
+// RowLayout (first byte, stride, prefix, samples, lines, SampleType; AtEnd() for an image
+// at the end of the file); then DrawImage(). It refuses absurd or unbacked geometry with
+// a DecodeError before anything is allocated (GeometryCaps; pass tighter ones where the
+// product is smaller), makes the bitmap grey, scales 16-bit and float samples from their
+// own min..max onto 0..255 (flat black when all are equal), stretches 8-bit ones when
+// asked, draws only what the data holds (the rest black) and answers DecodeResult{rows
+// begun, complete}. Return that answer: an incomplete image is written but never deleted
+// for. A file with no image behind its label throws DecodeError; it never becomes an
+// empty picture. Do the checks before writing side files (side_files.h: written unless
+// they exist, or always replaced, named from an output base), and read companions into
+// the worker's buffers (companions.h), never into buffers of your own. Once registered in
+// registry.cpp, tests/decoders/damaged_files_test.cpp feeds the command hostile files
+// by itself; add only your product's own damaged cases.
+
+#include "companions.h"
+#include "draw_image.h"
+#include "geometry.h"
+#include "input_file.h"
+#include "row_layout.h"
+#include "samples.h"
+#include "side_files.h"

@@ -1,0 +1,119 @@
+#include "row_layout.h"
+
+#include "bitmap.h"
+#include "rawdata.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace halvorin {
+
+// Bounds that keep every position computation of a layout inside 64 bits.
+namespace {
+constexpr std::int64_t kMaxOffset = std::int64_t{1} << 40;
+
+bool Sane(const RowLayout& layout) noexcept {
+    return layout.samples >= 0 && layout.lines >= 0 && layout.samples <= 65535 &&
+           layout.lines <= 65535 && layout.prefix >= 0 && layout.prefix <= kMaxOffset &&
+           layout.stride >= 0 && layout.stride <= kMaxOffset && layout.first >= -kMaxOffset &&
+           layout.first <= kMaxOffset;
+}
+} // namespace
+
+RowLayout AtEnd(RowLayout layout, std::size_t count) noexcept {
+    layout.first = static_cast<std::int64_t>(count) - layout.imageBytes();
+    return layout;
+}
+
+SampleSpan HeldSamples(const RowLayout& layout, int y, std::size_t count) noexcept {
+    if (!Sane(layout) || y < 0 || y >= layout.lines) return {};
+    const std::int64_t width = layout.sampleBytes();
+    const std::int64_t start = layout.first + y * layout.rowStride() + layout.prefix;
+    const std::int64_t have = static_cast<std::int64_t>(count) - start;
+    if (have < width) return {};
+    const std::int64_t begin = start >= 0 ? 0 : (-start + width - 1) / width;
+    const std::int64_t end = std::min<std::int64_t>(layout.samples, have / width);
+    if (begin >= end) return {};
+    return {static_cast<int>(begin), static_cast<int>(end)};
+}
+
+Coverage MeasureCoverage(const RawData& raw, const RowLayout& layout) noexcept {
+    Coverage c;
+    for (int y = 0; y < layout.lines; ++y) {
+        const SampleSpan span = HeldSamples(layout, y, raw.count());
+        if (span.empty()) continue;
+        c.rowsBegun = y + 1;
+        if (span.begin == 0 && span.end == layout.samples) ++c.completeRows;
+    }
+    c.complete = Sane(layout) && c.completeRows == layout.lines;
+    return c;
+}
+
+namespace {
+
+template <SampleType type>
+void ScaleRow(const std::uint8_t* p, std::uint8_t* out, int n, const LinearScale& scale) {
+    constexpr int width = SampleBytes(type);
+    for (int x = 0; x < n; ++x, p += width) out[x] = scale(SampleValue(p, type));
+}
+
+void DrawRow(const std::uint8_t* p, std::uint8_t* out, int n, const RowLayout& layout,
+             const GreyMap& map, bool identity) {
+    switch (layout.type) {
+    case SampleType::U8:
+        if (identity) {
+            std::memcpy(out, p, static_cast<std::size_t>(n));
+        } else {
+            for (int x = 0; x < n; ++x) out[x] = map.table[p[x]];
+        }
+        return;
+    case SampleType::S8:
+        return ScaleRow<SampleType::S8>(p, out, n, map.scale);
+    case SampleType::U16BE:
+        return ScaleRow<SampleType::U16BE>(p, out, n, map.scale);
+    case SampleType::U16LE:
+        return ScaleRow<SampleType::U16LE>(p, out, n, map.scale);
+    case SampleType::S16BE:
+        return ScaleRow<SampleType::S16BE>(p, out, n, map.scale);
+    case SampleType::S16LE:
+        return ScaleRow<SampleType::S16LE>(p, out, n, map.scale);
+    case SampleType::F32BE:
+        return ScaleRow<SampleType::F32BE>(p, out, n, map.scale);
+    case SampleType::F32LE:
+        return ScaleRow<SampleType::F32LE>(p, out, n, map.scale);
+    }
+}
+
+} // namespace
+
+DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
+                      Bitmap& bitmap) {
+    if (!Sane(layout)) throw std::invalid_argument("row layout out of bounds");
+    if (bitmap.format() != PixelFormat::Grey8 || bitmap.width() < layout.samples ||
+        bitmap.height() < layout.lines)
+        throw std::invalid_argument("bitmap not prepared for the row layout");
+
+    const bool identity = map.table == IdentityTable();
+    const std::int64_t width = layout.sampleBytes();
+    DecodeResult result{0, true};
+    for (int y = 0; y < layout.lines; ++y) {
+        std::uint8_t* row = bitmap.row(y);
+        const SampleSpan span = HeldSamples(layout, y, raw.count());
+        if (span.empty()) {
+            std::memset(row, 0, static_cast<std::size_t>(layout.samples));
+            result.complete = false;
+            continue;
+        }
+        std::memset(row, 0, static_cast<std::size_t>(span.begin));
+        const std::uint8_t* p =
+            raw.data() + layout.first + y * layout.rowStride() + layout.prefix + span.begin * width;
+        DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity);
+        std::memset(row + span.end, 0, static_cast<std::size_t>(layout.samples - span.end));
+        if (span.begin != 0 || span.end != layout.samples) result.complete = false;
+        result.rows = y + 1;
+    }
+    return result;
+}
+
+} // namespace halvorin
