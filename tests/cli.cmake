@@ -1,5 +1,5 @@
 halvorin_test(cli_tests SOURCES cli/cli_test.cpp pipeline/picture_readers.cpp
-              LIBS halvorin_cli_lib png jpeg gif)
+              LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 add_dependencies(cli_tests halvorin-cli)
 halvorin_test(mariner_cli_tests SOURCES cli/mariner_cli_test.cpp pipeline/picture_readers.cpp
-              LIBS halvorin_cli_lib png jpeg gif)
+              LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)

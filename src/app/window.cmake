@@ -16,10 +16,8 @@ target_include_directories(halvorin_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(halvorin_app_core
   PUBLIC Qt6::Widgets Qt6::Concurrent halvorin_pipeline halvorin_decoders halvorin_build_settings
   PRIVATE halvorin_options)
-if(TARGET halvorin_about)
-  target_link_libraries(halvorin_app_core PUBLIC halvorin_about)
-  target_compile_definitions(halvorin_app_core PUBLIC HALVORIN_HAVE_ABOUT)
-endif()
+target_link_libraries(halvorin_app_core PUBLIC halvorin_about)
+target_compile_definitions(halvorin_app_core PUBLIC HALVORIN_HAVE_ABOUT)
 
 add_executable(halvorin main.cpp)
 qt_add_resources(halvorin halvorin_icons PREFIX "/" BASE icons FILES icons/halvorin.png)

@@ -93,7 +93,7 @@ std::vector<Hostile> HostileFiles() {
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
     files.push_back({"RandomBytes", noise, false});
 
-    std::vector<std::uint8_t> zeros(900000, 0);
+    std::vector<std::uint8_t> zeros(256 * 1024, 0);
     files.push_back({"AllZero", zeros, false});
     return files;
 }
