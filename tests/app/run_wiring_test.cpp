@@ -18,9 +18,15 @@ namespace {
 
 class RunWiringTest : public WindowTest {
   protected:
-    // A folder with one file the Galileo command converts.
+    // A folder with one file the Galileo command converts: a label, then 800 line records
+    // from position 1000 on, the first opening with the line marker.
     QString galileoFolder() {
-        WriteBytes(dir / "frames/12345.img", std::vector<std::uint8_t>(5000, 0x41));
+        std::vector<std::uint8_t> frame(1000 + 800 * 1000, 0x41);
+        frame[5] = 0;
+        frame[1000] = 2;
+        frame[1001] = frame[1002] = frame[1003] = 0;
+        frame[1126] = 30;
+        WriteBytes(dir / "frames/12345.img", frame);
         return Q(dir / "frames");
     }
     QString png() const { return Q(dir / "frames/12345.png"); }
