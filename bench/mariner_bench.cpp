@@ -42,8 +42,8 @@ class Capture : public RunObserver {
         std::lock_guard lock(mutex_);
         pictures.push_back(bitmap);
     }
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        std::fprintf(stderr, "failed: %s: %s\n", file.c_str(), reason.c_str());
+    void fileProblem(const FileProblem& problem) override {
+        std::fprintf(stderr, "%s: %s\n", problem.path.c_str(), problem.detail.c_str());
     }
     std::vector<Bitmap> pictures;
 

@@ -8,6 +8,8 @@ halvorin_test(decoder_support_tests
           decoders/support/side_files_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
+halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
+              LIBS halvorin_decoders)
 halvorin_test(ebcdic_tests SOURCES decoders/support/ebcdic_test.cpp LIBS halvorin_decoder_support)
 halvorin_test(mariner_tests
   SOURCES decoders/mariner_test.cpp decoders/mariner_commands_test.cpp pipeline/picture_readers.cpp

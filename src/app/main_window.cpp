@@ -31,7 +31,7 @@ constexpr QPoint kDesignPosition(332, 155);
 
 const Command* FindCommandByHandler(const char* handler) {
     for (const Command& command : Commands())
-        if (command.kind == CommandKind::Conversion && command.handler == handler) return &command;
+        if (!command.decompress && command.handler == handler) return &command;
     return nullptr;
 }
 
@@ -255,16 +255,19 @@ void TVoyagermain::runConversion(const Command& command) {
     RunSettings settings;
     settings.settingsRunScript = ToPath(paths_.settingsFolder + QStringLiteral("run.sh"));
     prepareRun();
-    worker_->startConversion(command, Lastdir, settings);
+    worker_->startRun(command, Lastdir, settings);
 }
 
 void TVoyagermain::BatchProcessClick() {
     if (worker_->active()) return;
     Closing = false;
     if (!askStartFolder()) return;
+    RunSettings settings;
+    settings.scriptFolder = ToPath(paths_.tempFolder);
+    settings.programFolder = ToPath(QFileInfo(programFile_).absolutePath());
     prepareRun();
-    worker_->startDecompressionPass(Lastdir, paths_.tempFolder,
-                                    QFileInfo(programFile_).absolutePath());
+    // Either batch item handles Voyager and Viking Orbiter files alike.
+    worker_->startRun(*FindCommand("voyager-pass1"), Lastdir, settings);
 }
 
 void TVoyagermain::setRunning(bool running) {

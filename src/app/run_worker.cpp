@@ -1,6 +1,5 @@
 #include "run_worker.h"
 
-#include "decompression_pass.h"
 #include "path_text.h"
 #include "picture_image.h"
 
@@ -10,26 +9,58 @@
 namespace halvorin {
 
 // Called from the run's threads: every call copies what it needs and emits, which Qt queues
-// for the window's thread.
+// for the window's thread. The run reports events; the German captions are made here.
 class RunWorker::Observer : public RunObserver {
   public:
     explicit Observer(RunWorker& worker) : worker_(worker) {}
+    void setCommand(const Command& command) { command_ = &command; }
 
-    void caption(const std::string& text) override {
-        emit worker_.captionChanged(QString::fromStdString(text));
+    void searchStarted() override {
+        emit worker_.captionChanged(QString::fromStdString(command_->searchCaption));
     }
-    void progress(std::size_t done, std::size_t total) override {
+    void searchEnded(std::size_t files) override {
+        if (command_->decompress)
+            emit worker_.captionChanged(QStringLiteral("%1 IMQ Dateien gefunden").arg(files));
+        emit worker_.progressChanged(0, static_cast<qint64>(files));
+    }
+    void fileStarted(const FileStarted& file) override {
+        // The decompression pass has always counted from 0.
+        emit worker_.captionChanged(
+            command_->decompress
+                ? QStringLiteral("Bearbeite %1 von %2").arg(file.number - 1).arg(file.total)
+                : QStringLiteral("%1 (%2 von %3)")
+                      .arg(ToQString(file.path))
+                      .arg(file.number)
+                      .arg(file.total));
+    }
+    void fileEnded(std::size_t done, std::size_t total) override {
         emit worker_.progressChanged(static_cast<qint64>(done), static_cast<qint64>(total));
     }
     void pictureWritten(const std::filesystem::path& /*picture*/, const Bitmap& bitmap) override {
         emit worker_.pictureWritten(ToQImage(bitmap));
     }
-    void fileFailed(const std::filesystem::path& file, const std::string& reason) override {
-        emit worker_.fileFailed(ToQString(file), QString::fromStdString(reason));
+    void fileProblem(const FileProblem& problem) override {
+        emit worker_.fileFailed(ToQString(problem.path), QString::fromStdString(problem.detail));
+    }
+    void runEnded(const RunSummary& summary) override {
+        emit worker_.captionChanged(EndCaption(summary));
+        // A script without a file to decompress would only flash a terminal window.
+        if (summary.queued > 0 && !summary.script.empty())
+            emit worker_.scriptWritten(ToQString(summary.script));
     }
 
   private:
+    QString EndCaption(const RunSummary& summary) const {
+        if (summary.cancelled) return QStringLiteral("Konvertierung abgebrochen");
+        if (!command_->decompress) return QStringLiteral("Konvertierung beendet.");
+        if (summary.queued == 0) return QStringLiteral("Keine Dateien zum konvertieren");
+        return QStringLiteral("%1 von %2 Dateien werden konvertiert")
+            .arg(summary.queued)
+            .arg(summary.files);
+    }
+
     RunWorker& worker_;
+    const Command* command_ = nullptr;
 };
 
 RunWorker::RunWorker(QObject* parent)
@@ -59,23 +90,12 @@ template <typename Job> void RunWorker::start(Job job) {
     }));
 }
 
-void RunWorker::startConversion(const Command& command, const QString& start,
-                                const RunSettings& settings) {
+void RunWorker::startRun(const Command& command, const QString& start,
+                         const RunSettings& settings) {
+    observer_->setCommand(command);
     this->start([this, &command, folder = ToPath(start), settings] {
         ConvertTree(command, folder, settings, control_, *observer_);
     });
-}
-
-void RunWorker::startDecompressionPass(const QString& start, const QString& tempFolder,
-                                       const QString& programFolder) {
-    this->start(
-        [this, folder = ToPath(start), temp = ToPath(tempFolder), program = ToPath(programFolder)] {
-            const DecompressionResult result =
-                RunDecompressionPass(folder, temp, program, control_, *observer_);
-            // A script without a file to decompress would only flash a terminal window.
-            if (!result.cancelled && result.queued > 0 && !result.script.empty())
-                emit scriptWritten(ToQString(result.script));
-        });
 }
 
 } // namespace halvorin

@@ -11,7 +11,7 @@
 
 namespace halvorin {
 
-// Runs a conversion or the decompression pass away from the window's thread and hands what
+// Runs a command away from the window's thread and hands what
 // it reports back as queued signals: the window never blocks, and the run's threads never
 // touch a widget.
 class RunWorker : public QObject {
@@ -25,10 +25,10 @@ class RunWorker : public QObject {
     RunControl& control() { return control_; }
     bool active() const { return active_; }
 
-    // Both expect no run in progress. start is the start folder of the tree.
-    void startConversion(const Command& command, const QString& start, const RunSettings& settings);
-    void startDecompressionPass(const QString& start, const QString& tempFolder,
-                                const QString& programFolder);
+    // Runs any command; expects no run in progress and leaves resetting the control to
+    // the caller. start is the start folder of the tree. A decompression command given a
+    // script folder in settings writes the pcdcomp script there (scriptWritten).
+    void startRun(const Command& command, const QString& start, const RunSettings& settings);
 
     // Blocks until the run in progress has ended.
     void wait();

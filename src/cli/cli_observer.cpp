@@ -2,29 +2,61 @@
 
 namespace halvorin::cli {
 
-void CliObserver::caption(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    caption_ = text;
+std::string DescribeProblem(const FileProblem& p) {
+    const char* what = "";
+    switch (p.problem) {
+    case Problem::CannotRead:
+        what = "cannot read";
+        break;
+    case Problem::TooLarge:
+        what = "too large";
+        break;
+    case Problem::NoImage:
+        what = "no image";
+        break;
+    case Problem::Incomplete:
+        what = "incomplete";
+        break;
+    case Problem::CannotWrite:
+        what = "cannot write";
+        break;
+    case Problem::MissingCompanion:
+        what = "missing companion file";
+        break;
+    case Problem::FolderUnreadable:
+        what = "cannot list the folder";
+        break;
+    case Problem::DecompressionFailed:
+        what = "cannot decompress";
+        break;
+    case Problem::Other:
+        return p.detail;
+    }
+    return p.detail.empty() ? std::string(what) : std::string(what) + ": " + p.detail;
 }
 
-void CliObserver::progress(std::size_t done, std::size_t total) {
+void CliObserver::fileStarted(const FileStarted& file) {
+    if (!showProgress_) return;
+    std::lock_guard lock(mutex_);
+    current_ = file.path.string();
+}
+
+void CliObserver::fileEnded(std::size_t done, std::size_t total) {
     if (!showProgress_) return;
     std::lock_guard lock(mutex_);
     // Redrawing for every file would make the terminal the bottleneck.
     const auto now = std::chrono::steady_clock::now();
     if (done != total && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
-    err_ << "\r\033[K[" << done << '/' << total << "] " << caption_ << std::flush;
+    err_ << "\r\033[K[" << done << '/' << total << "] " << current_ << std::flush;
     lineShown_ = true;
 }
 
-void CliObserver::fileFailed(const std::filesystem::path& file, const std::string& reason) {
+void CliObserver::fileProblem(const FileProblem& problem) {
     std::lock_guard lock(mutex_);
     clearLine();
-    // Our errors already open with the path; others get it added.
-    err_ << "halvorin-cli: ";
-    if (reason.rfind(file.string(), 0) != 0) err_ << file.string() << ": ";
-    err_ << reason << '\n' << std::flush;
+    err_ << "halvorin-cli: " << problem.path.string() << ": " << DescribeProblem(problem) << '\n'
+         << std::flush;
 }
 
 void CliObserver::finish() {

@@ -8,14 +8,18 @@
 
 namespace halvorin::cli {
 
-// Names each failed file on stderr and, on a terminal, keeps one progress line there.
+// The problem in English, for stderr: what went wrong, then the system's reason.
+std::string DescribeProblem(const FileProblem& problem);
+
+// Names each failed or incomplete file on stderr and, on a terminal, keeps one progress
+// line there.
 class CliObserver : public RunObserver {
   public:
     CliObserver(std::ostream& err, bool showProgress) : err_(err), showProgress_(showProgress) {}
 
-    void caption(const std::string& text) override;
-    void progress(std::size_t done, std::size_t total) override;
-    void fileFailed(const std::filesystem::path& file, const std::string& reason) override;
+    void fileStarted(const FileStarted& file) override;
+    void fileEnded(std::size_t done, std::size_t total) override;
+    void fileProblem(const FileProblem& problem) override;
     void finish();
 
   private:
@@ -24,7 +28,7 @@ class CliObserver : public RunObserver {
     std::ostream& err_;
     const bool showProgress_;
     std::mutex mutex_;
-    std::string caption_;
+    std::string current_;
     bool lineShown_ = false;
     std::chrono::steady_clock::time_point lastDraw_{};
 };

@@ -25,11 +25,13 @@ std::string UsageText() {
            "  --png, --jpg, --gif  picture formats (one new picture per file and run: JPG, GIF, "
            "PNG)\n"
            "  --stretch            stretch each picture's brightness to the full range\n"
-           "  --delete-raw         delete a raw file once its picture is on disk\n"
+           "  --delete-raw         delete a raw file once its complete picture is on disk\n"
            "  --jobs N             files converted at once (default: one per core)\n"
            "  --quiet              no progress line and no summary\n"
            "  --list               the commands with their menu captions\n"
-           "Exit status: 0 all files converted, 1 some failed, 2 bad arguments or folder.\n";
+           "Exit status: 0 all files converted, 1 some failed, were incomplete or the run was\n"
+           "cancelled, 2 bad arguments or folder. Ctrl+C stops after the files in hand; a\n"
+           "second Ctrl+C stops at once.\n";
 }
 
 CliOptions ParseArguments(const std::vector<std::string>& args) {

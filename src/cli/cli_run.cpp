@@ -2,9 +2,7 @@
 
 #include "cli_observer.h"
 #include "command.h"
-#include "decompression_pass.h"
 
-#include <cstdlib>
 #include <ostream>
 #include <unistd.h>
 
@@ -22,47 +20,36 @@ int ListCommands(std::ostream& out) {
     return kExitOk;
 }
 
-fs::path ProgramFolder() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : self.parent_path();
+// "1 picture", "2 pictures".
+std::string Count(std::size_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
-// A private folder for the script, so that no other user can plant or swap it.
-fs::path PrivateTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "halvorin-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    return pattern;
+std::string SummaryLine(const Command& command, const RunSummary& s) {
+    std::string line = command.id + ": ";
+    if (command.decompress) {
+        line += Count(s.files, "compressed file", "compressed files") + ", " +
+                std::to_string(s.decompressed) + " decompressed, " + std::to_string(s.incomplete) +
+                " cut off, ";
+    } else {
+        line += Count(s.files, "file", "files") + ", " + Count(s.pictures, "picture", "pictures") +
+                " written, ";
+        if (s.incomplete != 0) line += std::to_string(s.incomplete) + " incomplete, ";
+    }
+    line += std::to_string(s.failed) + " failed";
+    if (s.cancelled) line += ", cancelled";
+    return line;
 }
 
-int RunFirstPass(const CliOptions& options, std::ostream& out, CliObserver& observer,
-                 RunControl& control) {
-    const fs::path temp = PrivateTempFolder();
-    const DecompressionResult result =
-        RunDecompressionPass(options.folder, temp, ProgramFolder(), control, observer);
-    int status = 0;
-    if (!result.script.empty() && !result.cancelled) status = RunScriptAndWait(result.script);
-    std::error_code ec;
-    fs::remove_all(temp, ec);
-    observer.finish();
-    if (!options.quiet)
-        out << options.command << ": " << result.found << " compressed files, " << result.queued
-            << " decompressed" << (result.cancelled ? ", cancelled" : "") << '\n';
-    if (result.cancelled || result.failed != 0 || status != 0) return kExitSomeFailed;
-    return kExitOk;
-}
-
-int RunConversion(const Command& command, const CliOptions& options, std::ostream& out,
-                  CliObserver& observer, RunControl& control) {
+int Run(const Command& command, const CliOptions& options, std::ostream& out, CliObserver& observer,
+        RunControl& control) {
     RunSettings settings;
     settings.jobs = options.jobs;
     const RunSummary summary = ConvertTree(command, options.folder, settings, control, observer);
     observer.finish();
-    if (!options.quiet)
-        out << command.id << ": " << summary.files << " files, " << summary.pictures
-            << " pictures written, " << summary.failed << " failed"
-            << (summary.cancelled ? ", cancelled" : "") << '\n';
-    return summary.failed != 0 || summary.cancelled ? kExitSomeFailed : kExitOk;
+    if (!options.quiet) out << SummaryLine(command, summary) << '\n';
+    const bool allDone = summary.failed == 0 && summary.incomplete == 0 && !summary.cancelled;
+    return allDone ? kExitOk : kExitSomeFailed;
 }
 
 } // namespace
@@ -94,9 +81,7 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err, bool
     }
     control.setOptions(options.run);
     CliObserver observer(err, showProgress && !options.quiet);
-    if (command->kind == CommandKind::DecompressionPass)
-        return RunFirstPass(options, out, observer, control);
-    return RunConversion(*command, options, out, observer, control);
+    return Run(*command, options, out, observer, control);
 }
 
 } // namespace halvorin::cli

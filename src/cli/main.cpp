@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
@@ -10,7 +11,9 @@ using namespace halvorin;
 
 namespace {
 
-// Ctrl+C lets the files in hand finish, as the window's cancel does.
+// Ctrl+C lets the files in hand finish, as the window's cancel does; a second one stops
+// at once (a picture being written is then left as a temporary file, which the next run
+// over that folder removes).
 void CancelOnSignals(RunControl& control) {
     sigset_t set;
     sigemptyset(&set);
@@ -21,6 +24,11 @@ void CancelOnSignals(RunControl& control) {
         int signal = 0;
         sigwait(&set, &signal);
         control.cancel();
+        constexpr char kNote[] =
+            "\nhalvorin-cli: stopping after the files in hand (again to stop at once)\n";
+        [[maybe_unused]] const auto n = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+        sigwait(&set, &signal);
+        std::_Exit(128 + signal);
     }).detach();
 }
 

@@ -1,28 +1,101 @@
-// The two menu items of the decompression pass. Either one handles Voyager and Viking
-// Orbiter files alike; the front ends run RunDecompressionPass for both.
+// The two first-pass menu items over compressed Voyager ("c*.imq") and Viking Orbiter
+// ("f*.imq") images. Either one handles both missions alike: each file's label becomes a
+// text side file, and the image is decompressed into ".xxx" beside it, in-process (the
+// CLI) or by pcdcomp from the window's script.
 #include "decoders.h"
+#include "errors.h"
+#include "imq.h"
+#include "labels.h"
+#include "names.h"
+#include "rawdata.h"
+#include "safe_write.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace halvorin {
+namespace fs = std::filesystem;
+
 namespace {
 
-Command DecompressionPassCommand(const char* id, const char* caption) {
+// A compressed image is well under 2 MB (a line's Huffman code is never much longer
+// than its 1204 pixels); anything larger is not one and is refused unread.
+constexpr std::size_t kMaxCompressedSize = std::size_t{8} << 20;
+
+// Viking Orbiter labels have records shorter than 256 bytes and are read from their
+// NUL bytes; Voyager labels follow the record chain.
+bool IsVikingOrbiterName(const fs::path& input) {
+    const std::string name = input.filename().string();
+    return !name.empty() && (name[0] == 'F' || name[0] == 'f');
+}
+
+// Only the label window is read (and the pad byte of an END record at its very end).
+void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    ReadRawHead(raw, input, kLabelWindow + 1);
+    int samples = 0;
+    int lines = 0;
+    const std::size_t length = ScanLinesAndSamples(raw, samples, lines);
+    const auto n = static_cast<std::ptrdiff_t>(length);
+    if (IsVikingOrbiterName(input))
+        NulLabelToText(raw, n);
+    else
+        RecordLabelToText(raw, n);
+    WriteLabelFile(raw, input, length);
+}
+
+// The same ".xxx" file pcdcomp writes: the decoded lines, 8-bit, without header. A file
+// cut off inside its image gives the lines before the cut, as pcdcomp's does: shorter
+// than its label's LINES x LINE_SAMPLES, which is how the second pass tells it apart.
+DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    ReadRawFile(raw, input);
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(imq::kVikingOrbiter.width * imq::kVikingOrbiter.maxLines);
+    imq::DecodeSummary summary;
+    try {
+        summary =
+            imq::Decompress({raw.data(), raw.count()}, [&](std::span<const std::uint8_t> line) {
+                if (context.cancel && context.cancel->load()) throw Cancelled();
+                pixels.insert(pixels.end(), line.begin(), line.end());
+            });
+    } catch (const imq::ImqError& e) {
+        throw DecodeError(input, e.what());
+    }
+    int samples = static_cast<int>(summary.layout.width);
+    int lines = static_cast<int>(summary.layout.maxLines);
+    ScanLinesAndSamples(raw, samples, lines);
+    const auto expected = std::min<std::size_t>(static_cast<std::size_t>(std::max(lines, 0)),
+                                                summary.layout.maxLines);
+    if (!PlaceNewFile(ReplaceExtension(input, ".xxx"), pixels, Flush::Yes))
+        return {0, true}; // decompressed meanwhile by someone else
+    const bool complete = !summary.cutOff && summary.lines >= expected;
+    return {static_cast<int>(summary.lines), complete};
+}
+
+Command DecompressionCommand(const char* id, const char* caption) {
     Command c;
     c.id = id;
     c.caption = caption;
     c.handler = "BatchProcessClick";
-    c.kind = CommandKind::DecompressionPass;
     c.masks = {"c*.imq", "f*.imq"};
+    c.maxInputSize = kMaxCompressedSize;
+    c.writeSideFiles = WriteLabelAsText;
+    c.decompress = DecompressToRaw;
+    // Decompressed already, or converted by the second pass.
+    c.doneWhenExists = {".xxx", ".png", ".gif", ".jpg"};
     return c;
 }
 
 } // namespace
 
 Command VoyagerPass1Command() {
-    return DecompressionPassCommand("voyager-pass1", "&Batch Voyager Pass 1");
+    return DecompressionCommand("voyager-pass1", "&Batch Voyager Pass 1");
 }
 
 Command VikingOrbiterPass1Command() {
-    return DecompressionPassCommand("viking-orbiter-pass1", "&Batch Viking  Orbiter Pass 1");
+    return DecompressionCommand("viking-orbiter-pass1", "&Batch Viking  Orbiter Pass 1");
 }
 
 } // namespace halvorin

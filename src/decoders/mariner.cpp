@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A frame is 701 records (679 KB); files with a few records more still convert, but
-// nothing this large is a Mariner file.
-constexpr std::size_t kMaxMarinerFile = std::size_t{4} << 20;
-
 // The file name's extension without its dot; empty when the name has no dot.
 std::string ExtensionText(const fs::path& input) {
     const std::string name = input.filename().string();
@@ -117,6 +113,7 @@ Command MarinerRawCommand(std::string id, std::string caption, std::string handl
     c.nameFilter = HasNumericExtension;
     c.outputBase = MarinerRawOutputBase;
     c.skipPathsContainingExtension = true;
+    c.maxInputSize = kMaxMarinerFile;
     return c;
 }
 
@@ -131,6 +128,7 @@ Command Mariner9PdsCommand() {
     c.decode = DecodeMariner;
     c.result = ResultUse::Height;
     c.skipPathsContainingExtension = true;
+    c.maxInputSize = kMaxMarinerFile;
     return c;
 }
 

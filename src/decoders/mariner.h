@@ -11,6 +11,9 @@ inline constexpr std::size_t kMarinerRecord = 968;
 inline constexpr int kMarinerWidth = 832;
 inline constexpr int kMarinerMaxLines = 700;
 inline constexpr std::size_t kMarinerArchivePrefix = 136; // line prefix of the ".img" files
+// A frame is 701 records (679 KB); files with a few records more still convert, but
+// nothing this large is a Mariner file.
+inline constexpr std::size_t kMaxMarinerFile = std::size_t{4} << 20;
 
 // ".img" in any case: the archive form with an ASCII label and prefixed lines.
 bool IsMarinerArchiveFile(const std::filesystem::path& input);

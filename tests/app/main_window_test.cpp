@@ -161,7 +161,7 @@ TEST_F(WindowTest, ConversionItemsAreEnabledExactlyWhenTheirCommandExists) {
             const QString handler = action->property("handler").toString();
             bool exists = handler == "BatchProcessClick";
             for (const Command& command : Commands())
-                exists = exists || (command.kind == CommandKind::Conversion &&
+                exists = exists || (!command.decompress &&
                                     QString::fromStdString(command.handler) == handler);
             EXPECT_EQ(action->isEnabled(), exists) << action->objectName().toStdString();
         }

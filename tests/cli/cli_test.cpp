@@ -91,6 +91,38 @@ TEST(RunCli, ConvertsAFolderAndReportsFailures) {
     EXPECT_TRUE(fs::exists(dir / "1001.jpg"));
 }
 
+TEST(RunCli, SummaryCountsInEnglishWithPlurals) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "1001.img", Frame(40));
+    std::string out, err;
+    EXPECT_EQ(RunArgs({"galileo", dir.path().string()}, &out, &err), kExitOk) << err;
+    EXPECT_EQ(out, "galileo: 1 file, 1 picture written, 0 failed\n");
+}
+
+// The first pass decompresses in-process: exact counts, and a cut-off file or a damaged
+// one makes the exit status 1.
+TEST(RunCli, FirstPassCountsDecompressedCutOffAndFailed) {
+    const fs::path real = test::SamplesDir() / "imq" / "real";
+    if (!fs::exists(real)) GTEST_SKIP() << "no sample files at " << real;
+    test::TempDir dir;
+    const auto whole = test::ReadBytes(real / "C2064910.IMQ");
+    test::WriteBytes(dir / "C2064910.IMQ", whole);
+    test::WriteBytes(dir / "c2064911.imq", {whole.begin(), whole.begin() + 150000});
+    std::string out, err;
+    EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitSomeFailed);
+    EXPECT_EQ(out, "voyager-pass1: 2 compressed files, 1 decompressed, 1 cut off, 0 failed\n");
+    EXPECT_NE(err.find("c2064911.imq: incomplete"), std::string::npos) << err;
+    EXPECT_EQ(test::ReadBytes(dir / "C2064910.xxx"), test::ReadBytes(real / "C2064910.raw4"));
+
+    // Run again: nothing left but a damaged file.
+    fs::remove(dir / "c2064911.imq");
+    std::vector<std::uint8_t> damaged(whole.begin(), whole.begin() + 4000);
+    test::WriteBytes(dir / "c2064912.imq", damaged);
+    EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitSomeFailed);
+    EXPECT_EQ(out, "voyager-pass1: 2 compressed files, 0 decompressed, 0 cut off, 1 failed\n");
+    EXPECT_NE(err.find("c2064912.imq: cannot decompress"), std::string::npos) << err;
+}
+
 TEST(HalvorinCli, ProgramAnswersHelpAndVersion) {
     const std::string cli = HALVORIN_BINARY_DIR "/bin/halvorin-cli";
     for (const char* arg : {"--help", "--version", "--list"}) {

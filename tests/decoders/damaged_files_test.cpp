@@ -108,7 +108,7 @@ struct Case {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const Command& command : Commands()) {
-        if (command.kind == CommandKind::DecompressionPass) continue;
+        if (command.decompress) continue;
         for (const std::string& mask : command.masks)
             for (const Hostile& file : HostileFiles())
                 for (bool stretch : {false, true})

@@ -9,6 +9,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -51,40 +52,53 @@ constexpr Sample kSamples[] = {
     {"F427A03.IMQ", "viking/F427A03.IMQ", 1204, 1056},
 };
 
-class Collect : public RunObserver {
-  public:
-    void caption(const std::string& text) override { last = text; }
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        failures += file.string() + ": " + reason + "\n";
-    }
-    std::string last;
-    std::string failures;
-};
-
 fs::path Real() {
     return SamplesDir() / "imq" / "real";
+}
+
+class Collect : public RunObserver {
+  public:
+    void fileProblem(const FileProblem& p) override {
+        std::lock_guard lock(mutex);
+        (p.problem == Problem::Incomplete ? incomplete : failures) +=
+            p.path.filename().string() + ": " + p.detail + "\n";
+    }
+    std::mutex mutex;
+    std::string failures;
+    std::string incomplete;
+};
+
+// The first pass as the window runs it: labels, and a script for pcdcomp.
+RunSummary Pass1WithScript(const fs::path& tree, const fs::path& scriptFolder,
+                           const fs::path& program, RunControl& control, RunObserver& observer) {
+    RunSettings settings;
+    settings.scriptFolder = scriptFolder;
+    settings.programFolder = program;
+    return ConvertTree(*FindCommand("voyager-pass1"), tree, settings, control, observer);
+}
+
+void CopySamples(const fs::path& tree) {
+    for (const Sample& s : kSamples) {
+        fs::create_directories((tree / s.copy).parent_path());
+        fs::copy_file(Real() / s.source, tree / s.copy);
+        fs::permissions(tree / s.copy, fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 TEST(ImqTwoPasses, RealFilesBecomePicturesEqualToTheReferenceOutput) {
     if (!fs::exists(Real())) GTEST_SKIP() << "no sample files at " << Real();
     TempDir dir;
     const fs::path tree = dir / "tree";
-    for (const Sample& s : kSamples) {
-        fs::create_directories((tree / s.copy).parent_path());
-        fs::copy_file(Real() / s.source, tree / s.copy);
-        fs::permissions(tree / s.copy, fs::perms::owner_read | fs::perms::owner_write);
-    }
+    CopySamples(tree);
 
     // First pass: labels as text and the script.
     const fs::path program = fs::path(HALVORIN_BINARY_DIR) / "bin";
     RunControl control;
     Collect observer;
-    const DecompressionResult pass1 =
-        RunDecompressionPass(tree, dir.path(), program, control, observer);
+    const RunSummary pass1 = Pass1WithScript(tree, dir.path(), program, control, observer);
     EXPECT_EQ(observer.failures, "");
-    EXPECT_EQ(pass1.found, 3u);
+    EXPECT_EQ(pass1.files, 3u);
     EXPECT_EQ(pass1.queued, 3u);
-    EXPECT_EQ(observer.last, "3 von 3 Dateien werden konvertiert");
     for (const Sample& s : kSamples) {
         RawData raw;
         ReadRawFile(raw, LabelPath(tree / s.copy));
@@ -118,11 +132,57 @@ TEST(ImqTwoPasses, RealFilesBecomePicturesEqualToTheReferenceOutput) {
     }
 
     // A second first pass finds nothing left to decompress.
-    const DecompressionResult again =
-        RunDecompressionPass(tree, dir.path(), program, control, observer);
-    EXPECT_EQ(again.found, 3u);
+    const RunSummary again = Pass1WithScript(tree, dir.path(), program, control, observer);
+    EXPECT_EQ(again.files, 3u);
     EXPECT_EQ(again.queued, 0u);
-    EXPECT_EQ(observer.last, "Keine Dateien zum konvertieren");
+}
+
+// The CLI's first pass decompresses on the workers, into the same files pcdcomp writes.
+TEST(ImqTwoPasses, InProcessFirstPassWritesWhatPcdcompWrites) {
+    if (!fs::exists(Real())) GTEST_SKIP() << "no sample files at " << Real();
+    TempDir dir;
+    CopySamples(dir / "tree");
+    RunControl control;
+    Collect observer;
+    RunSettings settings;
+    settings.jobs = 2;
+    const RunSummary pass1 = ConvertTree(*FindCommand("viking-orbiter-pass1"), dir / "tree",
+                                         settings, control, observer);
+    EXPECT_EQ(observer.failures, "");
+    EXPECT_EQ(pass1.decompressed, 3u);
+    EXPECT_EQ(pass1.incomplete + pass1.failed, 0u);
+    for (const Sample& s : kSamples) {
+        const fs::path reference = (Real() / s.source).replace_extension(".raw4");
+        EXPECT_EQ(ReadBytes(ReplaceExtension(dir / "tree" / s.copy, ".xxx")), ReadBytes(reference))
+            << s.copy;
+        EXPECT_TRUE(fs::exists(LabelPath(dir / "tree" / s.copy)));
+    }
+}
+
+// The user's only copy of a cut-off image survives both passes with deletion on.
+TEST(ImqTwoPasses, ACutOffCompressedFileIsNeverDeleted) {
+    if (!fs::exists(Real())) GTEST_SKIP() << "no sample files at " << Real();
+    TempDir dir;
+    auto bytes = ReadBytes(Real() / "C2064910.IMQ");
+    bytes.resize(150000);
+    test::WriteBytes(dir / "c2064910.imq", bytes);
+    RunControl control;
+    control.setOptions(RunOptions{false, false, true, true, false});
+    Collect observer;
+    const RunSummary pass1 =
+        ConvertTree(*FindCommand("voyager-pass1"), dir.path(), {}, control, observer);
+    EXPECT_EQ(pass1.incomplete, 1u);
+    EXPECT_EQ(pass1.decompressed, 0u);
+    EXPECT_NE(observer.incomplete.find("405"), std::string::npos) << observer.incomplete;
+    EXPECT_EQ(ReadBytes(dir / "c2064910.xxx").size(), 405u * 800u) << "pcdcomp's short file";
+
+    const RunSummary pass2 =
+        ConvertTree(*FindCommand("voyager-pass2"), dir.path(), {}, control, observer);
+    EXPECT_EQ(pass2.incomplete, 1u);
+    EXPECT_EQ(pass2.pictures, 0u);
+    EXPECT_TRUE(fs::exists(dir / "c2064910.png")) << "drawn, the rest black";
+    EXPECT_TRUE(fs::exists(dir / "c2064910.imq"));
+    EXPECT_TRUE(fs::exists(dir / "c2064910.xxx"));
 }
 
 } // namespace

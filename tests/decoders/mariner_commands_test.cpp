@@ -1,5 +1,6 @@
 #include "command.h"
 #include "ebcdic.h"
+#include "mariner.h"
 #include "pipeline/picture_readers.h"
 #include "run.h"
 #include "temp_dir.h"
@@ -53,20 +54,24 @@ std::string Text(const fs::path& path) {
 
 class Recorder : public RunObserver {
   public:
-    void caption(const std::string& text) override {
+    void fileStarted(const FileStarted& file) override {
         std::lock_guard lock(mutex_);
-        captions.push_back(text);
+        captions.push_back(file.path.string() + " (" + std::to_string(file.number) + " von " +
+                           std::to_string(file.total) + ")");
     }
     void pictureWritten(const fs::path& picture, const Bitmap&) override {
         std::lock_guard lock(mutex_);
         pictures.insert(picture);
     }
-    void fileFailed(const fs::path& file, const std::string& reason) override {
+    void fileProblem(const FileProblem& problem) override {
         std::lock_guard lock(mutex_);
-        failures.push_back(file.filename().string() + ": " + reason);
+        problems.push_back(problem);
+        if (problem.problem != Problem::Incomplete)
+            failures.push_back(problem.path.filename().string() + ": " + problem.detail);
     }
     std::vector<std::string> captions;
     std::set<fs::path> pictures;
+    std::vector<FileProblem> problems;
     std::vector<std::string> failures;
 
   private:
@@ -116,7 +121,8 @@ TEST(MarinerCommands, RowsAsTheMenuNamesThem) {
         EXPECT_EQ(c->masks, std::vector<std::string>{row.mask});
         EXPECT_EQ(c->result, ResultUse::Height);
         EXPECT_TRUE(c->skipPathsContainingExtension);
-        EXPECT_EQ(c->kind, CommandKind::Conversion);
+        EXPECT_FALSE(c->decompress);
+        EXPECT_EQ(c->maxInputSize, kMaxMarinerFile);
     }
 }
 
@@ -198,14 +204,12 @@ TEST(MarinerCommands, CaptionsCountEveryListedFile) {
     EXPECT_EQ(outcome->summary.files, 10u);
     EXPECT_EQ(outcome->summary.pictures, 6u);
     const std::vector<std::string> want = {
-        "Suche Dateien...",
         (dir / "mme_0001.001").string() + " (1 von 10)",
         (dir / "mme_0002.002").string() + " (3 von 10)",
         (dir / "mme_0003.003").string() + " (4 von 10)",
         (dir / "mme_0004.004").string() + " (7 von 10)",
         (dir / "mme_0005.005").string() + " (8 von 10)",
         (dir / "mme_0006.006").string() + " (10 von 10)",
-        "Konvertierung beendet.",
     };
     EXPECT_EQ(outcome->recorder.captions, want);
 }
@@ -277,17 +281,42 @@ TEST(MarinerCommands, ArchiveRunConvertsImgFilesOfAnyCase) {
     EXPECT_FALSE(fs::exists(dir / "mme_0123001.png"));
 }
 
-TEST(MarinerCommands, RawFileGoesOnlyAfterItsPicture) {
+TEST(MarinerCommands, RawFileGoesOnlyAfterACompletePicture) {
+    // A file cut inside a line record gives a picture of its whole lines, reported as
+    // incomplete, and stays; a file too short for a line fails and stays.
     test::TempDir dir;
     test::WriteBytes(dir / "mme_0123.001", MarinerFile(3, true, 1));
-    test::WriteBytes(dir / "mme_0124.001", std::vector<std::uint8_t>(100, 0x40)); // fails
+    auto cut = MarinerFile(4, true, 2);
+    cut.resize(cut.size() + 500, 0x55);
+    test::WriteBytes(dir / "mme_0125.001", cut);
+    test::WriteBytes(dir / "mme_0124.001", std::vector<std::uint8_t>(100, 0x40));
     RunOptions options;
     options.deleteRaw = true;
     const auto outcome = RunCommand("mariner9-raw", dir.path(), options);
     EXPECT_EQ(outcome->summary.pictures, 1u);
+    EXPECT_EQ(outcome->summary.incomplete, 1u);
+    EXPECT_EQ(outcome->summary.failed, 1u);
     EXPECT_TRUE(fs::exists(dir / "mme_0123001.png"));
     EXPECT_FALSE(fs::exists(dir / "mme_0123.001"));
+    cut.resize(4 * kRecord);
+    ExpectPicture(dir / "mme_0125001.png", cut, 0);
+    EXPECT_TRUE(fs::exists(dir / "mme_0125.001"));
     EXPECT_TRUE(fs::exists(dir / "mme_0124.001"));
+    bool reported = false;
+    for (const FileProblem& p : outcome->recorder.problems)
+        reported |= p.problem == Problem::Incomplete && p.path == dir / "mme_0125.001";
+    EXPECT_TRUE(reported);
+}
+
+TEST(MarinerCommands, FilesPastTheCapAreRefusedAsTooLarge) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "mve_0001.001", std::vector<std::uint8_t>(kMaxMarinerFile + 1, 7));
+    const auto outcome = RunCommand("mariner10", dir.path());
+    EXPECT_EQ(outcome->summary.failed, 1u);
+    ASSERT_EQ(outcome->recorder.problems.size(), 1u);
+    EXPECT_EQ(outcome->recorder.problems[0].problem, Problem::TooLarge);
+    EXPECT_FALSE(fs::exists(dir / "mve_0001001.png"));
+    EXPECT_FALSE(fs::exists(dir / "mve_0001001.lbl"));
 }
 
 } // namespace

@@ -148,8 +148,8 @@ TEST(SecondPass, AbsurdOrEmptySizesFailBeforeAnythingIsAllocated) {
 
 class Silent : public RunObserver {
   public:
-    void fileFailed(const fs::path& file, const std::string& reason) override {
-        failures += file.string() + ": " + reason + "\n";
+    void fileProblem(const FileProblem& p) override {
+        failures += p.path.string() + ": " + p.detail + "\n";
     }
     std::string failures;
 };
@@ -278,7 +278,7 @@ TEST(DecompressionCommands, BothBatchItemsAreListedAsThePass) {
     for (const char* id : {"voyager-pass1", "viking-orbiter-pass1"}) {
         const Command* command = FindCommand(id);
         ASSERT_NE(command, nullptr) << id;
-        EXPECT_EQ(command->kind, CommandKind::DecompressionPass);
+        EXPECT_TRUE(command->decompress) << "a decompression command";
         EXPECT_EQ(command->handler, "BatchProcessClick");
     }
 }

@@ -1,19 +1,15 @@
 #include "decompression_pass.h"
 #include "errors.h"
-#include "labels.h"
-#include "rawdata.h"
-#include "run.h"
 #include "shell_quote.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -29,41 +25,6 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 using test::WriteText;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-
-// A compressed file as far as the first pass looks at it: a label of length-prefixed
-// records ended by END, then bytes that stand for the compressed image.
-std::vector<std::uint8_t> ImqBytes() {
-    std::vector<std::uint8_t> bytes;
-    for (const std::string text : {"RECORD_TYPE = VARIABLE_LENGTH", " LINES = 800",
-                                   " LINE_SAMPLES = 800", "END_OBJECT", "END"}) {
-        bytes.push_back(static_cast<std::uint8_t>(text.size()));
-        bytes.push_back(0);
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        if (text.size() % 2 == 1) bytes.push_back(0);
-    }
-    for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7 + 1));
-    return bytes;
-}
-
-// The label length of ImqBytes(): everything up to and including END's pad byte.
-std::size_t ImqLabelLength() {
-    RawData raw;
-    const auto bytes = ImqBytes();
-    raw.assign(bytes.data(), bytes.size());
-    int samples = 0, lines = 0;
-    return ScanLinesAndSamples(raw, samples, lines);
-}
-
-std::vector<std::uint8_t> Converted(void (*convert)(RawData&, std::ptrdiff_t)) {
-    RawData raw;
-    const auto bytes = ImqBytes();
-    raw.assign(bytes.data(), bytes.size());
-    const std::size_t n = ImqLabelLength();
-    convert(raw, static_cast<std::ptrdiff_t>(n));
-    return {raw.data(), raw.data() + n};
-}
 
 std::string ReadText(const fs::path& path) {
     const auto bytes = ReadBytes(path);
@@ -81,208 +42,29 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class Recorder : public RunObserver {
-  public:
-    void caption(const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        captions.push_back(text);
-        if (onCaption) onCaption(text);
-    }
-    void progress(std::size_t done, std::size_t) override {
-        std::lock_guard lock(mutex_);
-        done_ = done;
-        changed_.notify_all();
-    }
-    void fileFailed(const fs::path& file, const std::string&) override {
-        std::lock_guard lock(mutex_);
-        failed.push_back(file);
-    }
-    void waitForProgress(std::size_t done) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return done_ >= done; });
-    }
-
-    std::vector<std::string> captions;
-    std::vector<fs::path> failed;
-    std::function<void(const std::string&)> onCaption;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t done_ = 0;
-};
-
-class DecompressionPass : public ::testing::Test {
-  protected:
-    fs::path tree() const { return dir_ / "tree"; }
-    fs::path temp() const { return dir_ / "tmp"; }
-    fs::path program() const { return dir_ / "prog"; }
-
-    void SetUp() override {
-        fs::create_directories(tree());
-        fs::create_directories(temp());
-        fs::create_directories(program());
-    }
-
-    fs::path addImq(const std::string& relative) {
-        const fs::path path = tree() / relative;
-        WriteBytes(path, ImqBytes());
-        return path;
-    }
-
-    DecompressionResult run() {
-        return RunDecompressionPass(tree(), temp(), program(), control_, recorder_);
-    }
-
-    TempDir dir_;
-    RunControl control_;
-    Recorder recorder_;
-};
-
-TEST_F(DecompressionPass, VoyagerLabelsFollowTheRecordChainVikingLabelsTheNulBytes) {
-    addImq("v/C0001.IMQ");
-    addImq("F0001.IMQ");
-    const DecompressionResult result = run();
-
-    EXPECT_EQ(ReadBytes(tree() / "v/C0001.lbl"), Converted(RecordLabelToText));
-    EXPECT_EQ(ReadBytes(tree() / "F0001.lbl"), Converted(NulLabelToText));
-    EXPECT_NE(Converted(RecordLabelToText), Converted(NulLabelToText));
-
-    // "c*.imq" is searched before "f*.imq", whatever the folders.
-    const auto lines = Lines(ReadText(result.script));
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[2], "cd -- " + ShellQuote((tree() / "v").string()) + " || exit 1");
-    EXPECT_EQ(lines[3], "pcdcomp 'C0001.IMQ' 'C0001.xxx' 4");
-    EXPECT_EQ(lines[4], "cd -- " + ShellQuote(tree().string()) + " || exit 1");
-    EXPECT_EQ(lines[5], "pcdcomp 'F0001.IMQ' 'F0001.xxx' 4");
+// The files of a tree in list order, as a run hands them to the script writer.
+std::vector<fs::path> Listed(const fs::path& tree) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
-TEST_F(DecompressionPass, TwelveFilesOfWhichThreeNeedDecompressing) {
-    // Already decompressed or converted, in any spelling of the extension.
-    for (const char* done : {"c01.xxx", "c02.XXX", "c03.png", "c04.GIF", "c05.jpg", "c06.Png",
-                             "f07.xxx", "f08.jpg", "f09.PNG"}) {
-        const fs::path path = tree() / done;
-        addImq(fs::path(done).stem().string() + ".imq");
-        WriteText(path, "x");
-    }
-    addImq("c10.imq");
-    addImq("sub/C11.IMQ");
-    addImq("f12.imq");
-    // Labels already there are kept as they are, in any spelling.
-    WriteText(tree() / "c01.LBL", "old");
-    WriteText(tree() / "c10.lbl", "old");
-
-    const DecompressionResult result = run();
-
-    EXPECT_EQ(result.found, 12u);
-    EXPECT_EQ(result.queued, 3u);
-    // One caption per label written, counting from 0 in list order: the c files of every
-    // folder, then the f files (c01 and c10 had a label).
-    const std::vector<std::string> expected = {
-        "12 IMQ Dateien gefunden", "Bearbeite 1 von 12",  "Bearbeite 2 von 12",
-        "Bearbeite 3 von 12",      "Bearbeite 4 von 12",  "Bearbeite 5 von 12",
-        "Bearbeite 7 von 12",      "Bearbeite 8 von 12",  "Bearbeite 9 von 12",
-        "Bearbeite 10 von 12",     "Bearbeite 11 von 12", "3 von 12 Dateien werden konvertiert"};
-    EXPECT_EQ(recorder_.captions, expected);
-
-    EXPECT_EQ(ReadText(tree() / "c01.LBL"), "old");
-    EXPECT_FALSE(fs::exists(tree() / "c01.lbl"));
-    EXPECT_EQ(ReadText(tree() / "c10.lbl"), "old");
-    EXPECT_EQ(ReadBytes(tree() / "c02.lbl").size(), ImqLabelLength());
-    EXPECT_EQ(ReadBytes(tree() / "sub/C11.lbl").size(), ImqLabelLength());
-
-    const auto lines = Lines(ReadText(result.script));
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], "#!/bin/sh");
-    EXPECT_EQ(lines[1], "PATH=" + ShellQuote(program().string()) + ":\"$PATH\"; export PATH");
-    EXPECT_EQ(lines[3], "pcdcomp 'c10.imq' 'c10.xxx' 4");
-    EXPECT_EQ(lines[5], "pcdcomp 'C11.IMQ' 'C11.xxx' 4");
-    EXPECT_EQ(lines[7], "pcdcomp 'f12.imq' 'f12.xxx' 4");
-    EXPECT_EQ(result.script, temp() / "run.sh");
-    EXPECT_TRUE((fs::status(result.script).permissions() & fs::perms::owner_exec) !=
-                fs::perms::none);
+TEST(DecompressionScript, NoFileListedGivesAnEmptyScriptAndNoneQueuedTheHeaderAlone) {
+    TempDir dir;
+    WriteText(dir / "run.sh", "left from before\n");
+    EXPECT_EQ(ReadText(WriteDecompressionScript(dir.path(), dir / "prog", 0, {})), "");
+    const fs::path script = WriteDecompressionScript(dir.path(), dir / "prog", 3, {});
+    EXPECT_EQ(Lines(ReadText(script)).size(), 2u);
+    EXPECT_TRUE((fs::status(script).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
 
-TEST_F(DecompressionPass, NothingFoundWritesAnEmptyScript) {
-    WriteText(tree() / "c01.img", "not compressed");
-    WriteText(temp() / "run.sh", "left from before\n");
-    const DecompressionResult result = run();
-    EXPECT_THAT(recorder_.captions,
-                ElementsAre("0 IMQ Dateien gefunden", "Keine Dateien zum konvertieren"));
-    EXPECT_EQ(result.found, 0u);
-    EXPECT_EQ(ReadText(temp() / "run.sh"), "");
-}
-
-TEST_F(DecompressionPass, NothingToDecompressWritesTheHeaderAlone) {
-    addImq("c01.imq");
-    WriteText(tree() / "c01.xxx", "x");
-    const DecompressionResult result = run();
-    EXPECT_EQ(recorder_.captions.back(), "Keine Dateien zum konvertieren");
-    EXPECT_EQ(Lines(ReadText(result.script)).size(), 2u);
-    EXPECT_TRUE(fs::exists(tree() / "c01.lbl")); // the label all the same
-}
-
-TEST_F(DecompressionPass, CancelKeepsTheLabelsWrittenAndWritesNoScript) {
-    for (const char* name : {"c01.imq", "c02.imq", "c03.imq", "c04.imq"}) addImq(name);
-    WriteText(temp() / "run.sh", "old\n");
-    recorder_.onCaption = [this](const std::string& text) {
-        if (text == "Bearbeite 1 von 4") control_.cancel();
-    };
-    const DecompressionResult result = run();
-
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(recorder_.captions.back(), "Konvertierung abgebrochen");
-    EXPECT_TRUE(fs::exists(tree() / "c01.lbl"));
-    EXPECT_TRUE(fs::exists(tree() / "c02.lbl"));
-    EXPECT_FALSE(fs::exists(tree() / "c03.lbl"));
-    EXPECT_EQ(ReadText(temp() / "run.sh"), "old\n");
-    EXPECT_TRUE(result.script.empty());
-}
-
-TEST_F(DecompressionPass, CancelIsHeardWhileOnlyLabelsAreWritten) {
-    // Every file is decompressed already, so none adds script lines.
-    for (const char* name : {"c01", "c02", "c03"}) {
-        addImq(std::string(name) + ".imq");
-        WriteText(tree() / (std::string(name) + ".xxx"), "x");
-    }
-    recorder_.onCaption = [this](const std::string& text) {
-        if (text == "Bearbeite 0 von 3") control_.cancel();
-    };
-    const DecompressionResult result = run();
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_FALSE(fs::exists(tree() / "c02.lbl"));
-    EXPECT_FALSE(fs::exists(temp() / "run.sh"));
-}
-
-TEST_F(DecompressionPass, PauseHoldsThePassAfterTheFileInHand) {
-    for (const char* name : {"c01.imq", "c02.imq", "c03.imq"}) addImq(name);
-    control_.setPaused(true);
-    DecompressionResult result;
-    std::thread pass([&] { result = run(); });
-    recorder_.waitForProgress(1);
-    control_.cancel(); // while paused after the first file
-    pass.join();
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_TRUE(fs::exists(tree() / "c01.lbl"));
-    EXPECT_FALSE(fs::exists(tree() / "c02.lbl"));
-}
-
-TEST_F(DecompressionPass, AnUnreadableFileIsReportedAndLeftOut) {
-    addImq("c01.imq");
-    fs::create_symlink(tree() / "nowhere", tree() / "c02.imq");
-    addImq("c03.imq");
-    const DecompressionResult result = run();
-    EXPECT_THAT(recorder_.failed, ElementsAre(tree() / "c02.imq"));
-    EXPECT_EQ(result.failed, 1u);
-    EXPECT_EQ(result.queued, 2u);
-    EXPECT_EQ(recorder_.captions.back(), "2 von 3 Dateien werden konvertiert");
-    EXPECT_EQ(Lines(ReadText(result.script)).size(), 6u);
-}
-
-TEST_F(DecompressionPass, UnwritableScriptFolderThrows) {
-    addImq("c01.imq");
-    fs::remove(temp());
-    EXPECT_THROW(run(), IoError);
+TEST(DecompressionScript, UnwritableScriptFolderThrows) {
+    TempDir dir;
+    WriteText(dir / "file", "a file where the folder should be");
+    EXPECT_THROW(WriteDecompressionScript(dir / "file", dir / "prog", 1, {dir / "c01.imq"}),
+                 IoError);
 }
 
 TEST(ShellQuote, KeepsEveryByteLiteral) {
@@ -342,14 +124,12 @@ TEST(DecompressionScript, HostileNamesReachPcdcompAsPlainArguments) {
     fs::create_directories(program);
     InstallRecordingPcdcomp(program, record);
 
-    for (const std::string& name : HostileNames()) WriteBytes(tree / name, ImqBytes());
-    RunControl control;
-    Recorder recorder;
-    const DecompressionResult result =
-        RunDecompressionPass(tree, dir.path(), program, control, recorder);
-    ASSERT_EQ(result.queued, HostileNames().size());
+    for (const std::string& name : HostileNames()) WriteText(tree / name, "compressed");
+    const auto files = Listed(tree);
+    ASSERT_EQ(files.size(), HostileNames().size());
+    const fs::path script = WriteDecompressionScript(dir.path(), program, files.size(), files);
 
-    ASSERT_EQ(RunScriptAndWait(result.script), 0);
+    ASSERT_EQ(RunScriptAndWait(script), 0);
 
     std::vector<std::string> calls = SplitNul(ReadBytes(record));
     ASSERT_EQ(calls.size(), HostileNames().size() * 5);
@@ -371,14 +151,12 @@ TEST(DecompressionScript, AVanishedFolderStopsTheScriptInsteadOfRunningElsewhere
     const fs::path record = dir / "record";
     fs::create_directories(dir / "prog");
     InstallRecordingPcdcomp(dir / "prog", record);
-    WriteBytes(dir / "tree/a/c01.imq", ImqBytes());
-    WriteBytes(dir / "tree/b/c01.imq", ImqBytes());
-    RunControl control;
-    Recorder recorder;
-    const auto result =
-        RunDecompressionPass(dir / "tree", dir.path(), dir / "prog", control, recorder);
+    WriteText(dir / "tree/a/c01.imq", "compressed");
+    WriteText(dir / "tree/b/c01.imq", "compressed");
+    const auto files = Listed(dir / "tree");
+    const fs::path script = WriteDecompressionScript(dir.path(), dir / "prog", 2, files);
     fs::remove_all(dir / "tree/b");
-    EXPECT_NE(RunScriptAndWait(result.script), 0);
+    EXPECT_NE(RunScriptAndWait(script), 0);
     const auto calls = SplitNul(ReadBytes(record));
     ASSERT_EQ(calls.size(), 5u); // only the call in a/
     EXPECT_EQ(calls[0], (dir / "tree/a").string());
@@ -386,19 +164,16 @@ TEST(DecompressionScript, AVanishedFolderStopsTheScriptInsteadOfRunningElsewhere
 
 TEST(DecompressionScript, RelativeStartFolderStillGivesAbsolutePaths) {
     TempDir dir;
-    WriteBytes(dir / "tree/x/c01.imq", ImqBytes());
+    WriteText(dir / "tree/x/c01.imq", "compressed");
     fs::create_directories(dir / "tmp");
     const fs::path before = fs::current_path();
     fs::current_path(dir.path());
-    RunControl control;
-    Recorder recorder;
-    const auto result = RunDecompressionPass("tree", "tmp", "prog", control, recorder);
+    WriteDecompressionScript("tmp", "prog", 1, {"tree/x/c01.imq"});
     fs::current_path(before);
     const auto lines = Lines(ReadText(dir / "tmp/run.sh"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "PATH=" + ShellQuote((dir / "prog").string()) + ":\"$PATH\"; export PATH");
     EXPECT_EQ(lines[2], "cd -- " + ShellQuote((dir / "tree/x").string()) + " || exit 1");
-    EXPECT_EQ(result.queued, 1u);
 }
 
 // Sets an environment variable for one test and puts the old value back.

@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -306,18 +307,27 @@ TEST(SavePicture, WritesUnderTheFormatsExtension) {
     }
 }
 
-TEST(SavePicture, ReplacesAnExistingPicture) {
+// A picture that appeared after the run looked (another run, the user) is theirs.
+TEST(SavePicture, NeverReplacesAnExistingFile) {
     test::TempDir dir;
     test::WriteText(dir / "frame.png", "an older picture");
     const Bitmap bitmap = NoisyPicture(9, 7, PixelFormat::Grey8);
-    SavePicture(bitmap, dir / "frame.img", kFormatPng, 0);
-    EXPECT_EQ(Compare(bitmap, test::ReadPng(test::ReadBytes(dir / "frame.png"))).worst, 0);
+    try {
+        SavePicture(bitmap, dir / "frame.img", kFormatPng, 0);
+        ADD_FAILURE() << "replaced";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.error(), EEXIST);
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "frame.png").size(), 16u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file left behind";
 }
 
 TEST(SavePicture, UnwritableFolderRaisesErrorNamingThePath) {
     test::TempDir dir;
     const Bitmap bitmap = NoisyPicture(9, 7, PixelFormat::Grey8);
-    std::vector<std::filesystem::path> folders = {dir / "missing"};
+    test::WriteText(dir / "file", "a file where the folder should be");
+    std::vector<std::filesystem::path> folders = {dir / "missing", dir / "file"};
     const auto locked = dir / "locked";
     std::filesystem::create_directory(locked);
     ::chmod(locked.c_str(), 0500);

@@ -64,5 +64,30 @@ TEST(ReadRawFile, FailuresNameThePathAndReason) {
     }
 }
 
+// A cap fits the product: a file above it is refused before a byte is read (a sparse
+// 2,000 MB file costs nothing here), and a label is taken from the file's start alone.
+TEST(ReadRawFile, AFileAboveTheCapIsRefusedUnreadAndItsHeadStillReads) {
+    test::TempDir dir;
+    const auto big = dir / "big.img";
+    test::WriteText(big, "LABEL");
+    std::filesystem::resize_file(big, std::uintmax_t{2000} << 20);
+    RawData raw;
+    raw.setSizeCap(1000);
+    try {
+        ReadRawFile(raw, big);
+        FAIL();
+    } catch (const TooLargeError& e) {
+        EXPECT_EQ(e.path(), big);
+        EXPECT_EQ(raw.count(), 0u);
+    }
+    EXPECT_EQ(ReadRawHead(raw, big, 20000), 20000u);
+    EXPECT_EQ(raw.at(0), 'L');
+    EXPECT_EQ(raw.at(20000), 0);
+    EXPECT_EQ(ReadRawHead(raw, dir / "big.img", 3), 3u);
+    test::WriteText(dir / "small", "ab");
+    EXPECT_EQ(ReadRawHead(raw, dir / "small", 20000), 2u);
+    EXPECT_EQ(raw.at(2), 0) << "nothing of the file before";
+}
+
 } // namespace
 } // namespace halvorin

@@ -1,36 +1,59 @@
 #include "bitmap.h"
+#include "errors.h"
+#include "find_files.h"
+#include "labels.h"
+#include "names.h"
+#include "picture_readers.h"
 #include "rawdata.h"
 #include "run.h"
 #include "temp_dir.h"
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-// Records what a run reports.
+// Records what a run reports: the events in order, as short texts.
 class Recorder : public RunObserver {
   public:
-    void caption(const std::string& text) override {
-        std::lock_guard lock(mutex);
-        captions.push_back(text);
+    void searchStarted() override { log("search"); }
+    void searchEnded(std::size_t files) override { log("found " + std::to_string(files)); }
+    void fileStarted(const FileStarted& f) override {
+        log("file " + f.path.string() + " " + std::to_string(f.number) + "/" +
+            std::to_string(f.total));
     }
     void pictureWritten(const fs::path& picture, const Bitmap&) override {
         std::lock_guard lock(mutex);
         pictures.push_back(picture.filename().string());
     }
-    void fileFailed(const fs::path& file, const std::string&) override {
+    void fileProblem(const FileProblem& problem) override {
         std::lock_guard lock(mutex);
-        failed.push_back(file.filename().string());
+        problems.push_back(problem);
+        if (problem.problem != Problem::Incomplete)
+            failed.push_back(problem.path.filename().string());
+    }
+    void runEnded(const RunSummary& summary) override {
+        log(summary.cancelled ? "ended cancelled" : "ended");
+    }
+    void log(const std::string& text) {
+        std::lock_guard lock(mutex);
+        events.push_back(text);
     }
     std::mutex mutex;
-    std::vector<std::string> captions, pictures, failed;
+    std::vector<std::string> events, pictures, failed;
+    std::vector<FileProblem> problems;
 };
 
 // A command whose decoder draws a 4 x 2 picture of the file's first byte and counts its calls.
@@ -73,20 +96,20 @@ TEST(ConvertTree, NoMatchingFileEndsAtOnce) {
     FakeCommand fake;
     Recorder r;
     const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r);
-    EXPECT_THAT(r.captions, ElementsAre("Suche Dateien...", "Konvertierung beendet."));
+    EXPECT_THAT(r.events, ElementsAre("search", "found 0", "ended"));
     EXPECT_EQ(s.files, 0u);
 }
 
-TEST(ConvertTree, CaptionsCountFilesFromOne) {
+TEST(ConvertTree, FilesAreCountedFromOne) {
     test::TempDir dir;
     test::WriteBytes(dir / "a.raw", {1});
     test::WriteBytes(dir / "b.raw", {2});
     FakeCommand fake;
     Recorder r;
     RunFake(fake.command, dir.path(), Formats(false, false, true), r);
-    EXPECT_THAT(r.captions,
-                ElementsAre("Suche Dateien...", (dir / "a.raw").string() + " (1 von 2)",
-                            (dir / "b.raw").string() + " (2 von 2)", "Konvertierung beendet."));
+    EXPECT_THAT(r.events,
+                ElementsAre("search", "found 2", "file " + (dir / "a.raw").string() + " 1/2",
+                            "file " + (dir / "b.raw").string() + " 2/2", "ended"));
 }
 
 TEST(ConvertTree, OneNewPicturePerRunInTheOrderJpgGifPng) {
@@ -173,7 +196,7 @@ TEST(ConvertTree, HeightResultCutsTheBitmapAndNameFilterSkipsSilently) {
     RunFake(fake.command, dir.path(), Formats(false, false, true), r);
     EXPECT_EQ(r.height, 4);
     EXPECT_THAT(r.pictures, ElementsAre("keep.png"));
-    EXPECT_EQ(r.captions.size(), 3u) << "the filtered file shows no caption";
+    EXPECT_EQ(r.events.size(), 4u) << "the filtered file is not announced";
 }
 
 TEST(ConvertTree, WriteWhenTrueTriesTheNextFormat) {
@@ -217,7 +240,7 @@ TEST(ConvertTree, CancelLetsTheFileInHandFinish) {
     const RunSummary s = ConvertTree(fake.command, dir.path(), settings, control, r);
     EXPECT_THAT(r.pictures, ElementsAre("a.png"));
     EXPECT_TRUE(s.cancelled);
-    EXPECT_EQ(r.captions.back(), "Konvertierung abgebrochen");
+    EXPECT_EQ(r.events.back(), "ended cancelled");
 }
 
 TEST(ConvertTree, PauseHoldsTheNextFileUntilResumed) {
@@ -264,6 +287,356 @@ TEST(ConvertTree, SecondPassRemovesTheOldScript) {
     settings.settingsRunScript = dir / "settings" / "run.sh";
     ConvertTree(fake.command, dir.path(), settings, control, r);
     EXPECT_FALSE(fs::exists(dir / "settings" / "run.sh"));
+}
+
+// ---- Nothing of the user's is lost ------------------------------------------------------
+
+// The raw file may go only once its picture is on disk: a decoder whose image ended early
+// gives a picture, reported apart, and the raw file and its companions stay.
+TEST(ConvertTree, AnIncompleteImageIsWrittenReportedAndNeverDeleted) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {9});
+    test::WriteText(dir / "a.imq", "compressed");
+    FakeCommand fake;
+    fake.command.alsoDelete = {".imq"};
+    fake.command.decode = [](const fs::path&, DecodeContext& c) {
+        c.bitmap.reset(2, 2);
+        return DecodeResult{1, false};
+    };
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
+    EXPECT_THAT(r.pictures, ElementsAre("a.png"));
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+    EXPECT_TRUE(fs::exists(dir / "a.raw"));
+    EXPECT_TRUE(fs::exists(dir / "a.imq"));
+    EXPECT_EQ(s.incomplete, 1u);
+    EXPECT_EQ(s.pictures, 0u);
+    EXPECT_EQ(s.failed, 0u);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].problem, Problem::Incomplete);
+    EXPECT_EQ(r.problems[0].path, dir / "a.raw");
+}
+
+// Failures made by means that hold for root too.
+TEST(ConvertTree, APictureThatCannotBeWrittenKeepsTheRawFile) {
+    struct Case {
+        const char* what;
+        std::string input; // below the folder
+        std::function<fs::path(const fs::path&)> outputBase;
+    };
+    const std::vector<Case> cases = {
+        {"picture name one byte too long", std::string(252, 'x') + ".r", nullptr},
+        {"a file where the picture's folder should be", "a.r",
+         [](const fs::path& input) { return input.parent_path() / "blocker" / "a.r"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::WriteText(dir / "blocker", "a file");
+        test::WriteBytes(dir / c.input, {7});
+        FakeCommand fake;
+        fake.command.masks = {"*.r"};
+        fake.command.outputBase = c.outputBase;
+        Recorder r;
+        const RunSummary s =
+            RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
+        EXPECT_TRUE(fs::exists(dir / c.input)) << "the raw file is the only copy";
+        EXPECT_EQ(s.failed, 1u);
+        EXPECT_EQ(s.pictures, 0u);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_EQ(r.problems[0].problem, Problem::CannotWrite);
+        EXPECT_NE(r.problems[0].error, 0);
+        EXPECT_EQ(r.problems[0].path, dir / c.input);
+        EXPECT_EQ(r.problems[0].detail.find(dir.path().string()), std::string::npos)
+            << "the detail leaves the path to the front end: " << r.problems[0].detail;
+    }
+}
+
+// Whoever deletes before the picture is saved must fail here: when the run announces the
+// picture, the raw file is still there and the picture complete on disk.
+TEST(ConvertTree, TheRawFileGoesOnlyAfterItsPictureIsOnDisk) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {200});
+    FakeCommand fake;
+    struct Watch : Recorder {
+        void pictureWritten(const fs::path& picture, const Bitmap& b) override {
+            rawThere = fs::exists(picture.parent_path() / "a.raw");
+            const auto png = test::ReadPng(test::ReadBytes(picture));
+            pictureThere = png.width == 4 && png.height == 2 && png.pixels[0] == 200;
+            Recorder::pictureWritten(picture, b);
+        }
+        bool rawThere = false, pictureThere = false;
+    } r;
+    RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
+    EXPECT_TRUE(r.rawThere);
+    EXPECT_TRUE(r.pictureThere);
+    EXPECT_FALSE(fs::exists(dir / "a.raw")) << "then it is deleted";
+}
+
+// A picture that appeared after the run listed the folder (another run, the user) is
+// theirs: not replaced, and nothing deleted on the strength of it.
+TEST(ConvertTree, APictureThatAppearedMeanwhileIsNeitherReplacedNorTrusted) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {1});
+    FakeCommand fake;
+    fake.command.decode = [&dir](const fs::path&, DecodeContext& c) {
+        test::WriteText(dir / "a.png", "theirs");
+        c.bitmap.reset(2, 2);
+        return DecodeResult{2, true};
+    };
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
+    EXPECT_EQ(test::ReadBytes(dir / "a.png").size(), 6u);
+    EXPECT_TRUE(fs::exists(dir / "a.raw"));
+    EXPECT_TRUE(r.pictures.empty());
+    EXPECT_EQ(s.failed, 0u) << "already done is no failure";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2) << "no temporary left";
+}
+
+// Temporary names do not grow with the final name: a legal picture name is writable.
+TEST(ConvertTree, ThePictureMayHaveTheLongestLegalName) {
+    test::TempDir dir;
+    const std::string stem(251, 'n');
+    test::WriteBytes(dir / (stem + ".raw"), {1});
+    FakeCommand fake;
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r);
+    EXPECT_EQ(s.failed, 0u);
+    EXPECT_TRUE(fs::exists(dir / (stem + ".png")));
+}
+
+pid_t DeadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// kill -9 leaves a temporary file; the next run over that folder removes it, but not
+// one a live process may still be writing.
+TEST(ConvertTree, TemporariesOfKilledRunsAreRemovedBesideTheFilesConverted) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {1});
+    const std::string dead = ".halvorin." + std::to_string(DeadProcessId()) + ".0badf00d";
+    const std::string live = ".halvorin.1.0badf00d"; // init never dies
+    test::WriteText(dir / dead, "half a picture");
+    test::WriteText(dir / live, "being written");
+    test::WriteText(dir / "elsewhere" / dead, "not beside a converted file");
+    FakeCommand fake;
+    Recorder r;
+    RunFake(fake.command, dir.path(), Formats(false, false, true), r);
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_TRUE(fs::exists(dir / live));
+    EXPECT_TRUE(fs::exists(dir / "elsewhere" / dead));
+}
+
+// ---- What a run reads ---------------------------------------------------------------------
+
+TEST(ConvertTree, AFileAboveItsCommandsSizeCapIsRefusedUnread) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", std::vector<std::uint8_t>(10, 1));
+    test::WriteBytes(dir / "b.raw", std::vector<std::uint8_t>(11, 1));
+    FakeCommand fake;
+    fake.command.maxInputSize = 10;
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r);
+    EXPECT_THAT(r.pictures, ElementsAre("a.png"));
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].problem, Problem::TooLarge);
+    EXPECT_EQ(r.problems[0].path, dir / "b.raw");
+    EXPECT_EQ(s.failed, 1u);
+}
+
+// A folder nobody can list, root included: its path is longer than the system allows.
+class TooDeepFolder {
+  public:
+    explicit TooDeepFolder(const fs::path& top) : top_(top) {
+        int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+        fs::path path = top;
+        while (path.string().size() <= PATH_MAX) {
+            ::mkdirat(fd, name_.c_str(), 0755);
+            const int next = ::openat(fd, name_.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            path /= name_;
+            ++depth_;
+        }
+        ::close(fd);
+        unreadable_ = path;
+    }
+    ~TooDeepFolder() {
+        // Removed through descriptors: the paths are too long for remove_all.
+        std::vector<int> fds{::open(top_.c_str(), O_RDONLY | O_DIRECTORY)};
+        for (int i = 0; i < depth_ - 1; ++i)
+            fds.push_back(::openat(fds.back(), name_.c_str(), O_RDONLY | O_DIRECTORY));
+        for (auto it = fds.rbegin(); it != fds.rend(); ++it) {
+            ::unlinkat(*it, name_.c_str(), AT_REMOVEDIR);
+            ::close(*it);
+        }
+    }
+    const fs::path& unreadable() const { return unreadable_; }
+
+  private:
+    fs::path top_;
+    std::string name_ = std::string(200, 'd');
+    int depth_ = 0;
+    fs::path unreadable_;
+};
+
+TEST(ConvertTree, AnUnreadableSubfolderIsNamedAndCountedAsAFailure) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {1});
+    fs::create_directory(dir / "deep");
+    const TooDeepFolder deep(dir / "deep");
+    FakeCommand fake;
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r);
+    EXPECT_THAT(r.pictures, ElementsAre("a.png")) << "the rest of the tree is converted";
+    EXPECT_EQ(s.failed, 1u);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].problem, Problem::FolderUnreadable);
+    EXPECT_EQ(r.problems[0].path, deep.unreadable());
+    EXPECT_EQ(r.problems[0].error, ENAMETOOLONG);
+}
+
+TEST(FindFiles, OneWalkForSeveralMasksKeepsMaskOrderAndStopsWhenAsked) {
+    test::TempDir dir;
+    for (const char* name : {"b/c2.imq", "b/f2.imq", "c1.imq", "f1.imq", "x.img"})
+        test::WriteText(dir / name, "x");
+    std::vector<fs::path> list;
+    FindFiles(dir.path(), {"c*.imq", "f*.imq"}, list, {});
+    EXPECT_THAT(list,
+                ElementsAre(dir / "c1.imq", dir / "b/c2.imq", dir / "f1.imq", dir / "b/f2.imq"));
+    list.clear();
+    int folders = 0;
+    SearchHooks stopAfterTheFirst;
+    stopAfterTheFirst.stop = [&] { return folders++ > 0; };
+    FindFiles(dir.path(), {"c*.imq"}, list, stopAfterTheFirst);
+    EXPECT_THAT(list, ElementsAre(dir / "c1.imq"));
+}
+
+// ---- Run control ----------------------------------------------------------------------------
+
+TEST(ConvertTree, ACancelBeforeTheRunStartsHolds) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {1});
+    RunControl control;
+    control.cancel(); // the window closed between its reset and the run's start
+    FakeCommand fake;
+    Recorder r;
+    const RunSummary s = ConvertTree(fake.command, dir.path(), {}, control, r);
+    EXPECT_EQ(fake.calls, 0);
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_EQ(r.events.back(), "ended cancelled");
+}
+
+TEST(ConvertTree, AnObserverThatThrowsDoesNotEndTheRun) {
+    test::TempDir dir;
+    for (const char* name : {"a.raw", "b.raw"}) test::WriteBytes(dir / name, {1});
+    struct Throwing : Recorder {
+        void fileStarted(const FileStarted&) override { throw std::runtime_error("observer"); }
+        void fileEnded(std::size_t, std::size_t) override { throw 42; }
+    } r;
+    FakeCommand fake;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r, 2);
+    EXPECT_EQ(s.pictures, 2u);
+    EXPECT_EQ(s.failed, 0u);
+}
+
+// With a fixed size, undrawn pixels are black for every file, whichever worker had which
+// file before: results never depend on scheduling.
+TEST(ConvertTree, EveryFileStartsFromABlackBitmap) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {255});
+    test::WriteBytes(dir / "b.raw", {0});
+    FakeCommand fake;
+    fake.command.fixedWidth = 3;
+    fake.command.fixedHeight = 2;
+    fake.command.result = ResultUse::Ignored;
+    fake.command.decode = [](const fs::path& input, DecodeContext& c) {
+        RawData& raw = c.raw;
+        ReadRawFile(raw, input);
+        if (raw.at(0) == 255) // a draws everything white, b draws nothing
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x) c.bitmap.setPixel(x, y, GreyColor(255));
+        return DecodeResult{2, true};
+    };
+    Recorder r;
+    RunFake(fake.command, dir.path(), Formats(false, false, true), r, 1);
+    const auto b = test::ReadPng(test::ReadBytes(dir / "b.png"));
+    EXPECT_EQ(b.pixels, std::vector<std::uint8_t>(6, 0));
+}
+
+// ---- Decompression commands (the core side; the real rows are tested with the decoders) --
+
+struct FakeDecompression {
+    Command command;
+    std::atomic<int> sideFiles{0};
+    FakeDecompression() {
+        command.id = "fake-pass1";
+        command.masks = {"*.cmp"};
+        command.doneWhenExists = {".out", ".png"};
+        command.writeSideFiles = [this](const fs::path& input, DecodeContext&) {
+            ++sideFiles;
+            test::WriteText(LabelPath(input), "label");
+        };
+        // The first byte says what happens: 0 fails, 1 is cut off, 2 is complete.
+        command.decompress = [](const fs::path& input, DecodeContext& c) {
+            ReadRawFile(c.raw, input);
+            if (c.raw.at(0) == 0) throw DecodeError(input, "damaged histogram");
+            test::WriteText(ReplaceExtension(input, ".out"), "pixels");
+            return DecodeResult{3, c.raw.at(0) == 2};
+        };
+    }
+};
+
+TEST(ConvertTree, ADecompressionCommandCountsDecompressedCutOffAndFailedApart) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.cmp", {2});
+    test::WriteBytes(dir / "b.cmp", {1});
+    test::WriteBytes(dir / "c.cmp", {0});
+    test::WriteBytes(dir / "d.cmp", {2});
+    test::WriteText(dir / "d.PNG", "converted already");
+    test::WriteText(dir / "a.LBL", "label there");
+    FakeDecompression fake;
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
+    EXPECT_EQ(s.files, 4u);
+    EXPECT_EQ(s.decompressed, 1u);
+    EXPECT_EQ(s.incomplete, 1u);
+    EXPECT_EQ(s.failed, 1u);
+    EXPECT_EQ(fake.sideFiles, 3) << "every file without a label, done or not";
+    EXPECT_FALSE(fs::exists(dir / "d.out"));
+    EXPECT_TRUE(r.pictures.empty());
+    ASSERT_EQ(r.problems.size(), 2u);
+    for (const FileProblem& p : r.problems)
+        EXPECT_EQ(p.problem,
+                  p.path == dir / "b.cmp" ? Problem::Incomplete : Problem::DecompressionFailed);
+    for (const char* name : {"a.cmp", "b.cmp", "c.cmp", "d.cmp"})
+        EXPECT_TRUE(fs::exists(dir / name)) << "a first pass never deletes";
+}
+
+TEST(ConvertTree, WithAScriptFolderTheDecompressionIsLeftToTheScript) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "tree/a.cmp", {2});
+    test::WriteBytes(dir / "tree/b.cmp", {2});
+    test::WriteText(dir / "tree/b.out", "done");
+    fs::create_directory(dir / "tmp");
+    FakeDecompression fake;
+    Recorder r;
+    RunControl control;
+    RunSettings settings;
+    settings.scriptFolder = dir / "tmp";
+    settings.programFolder = dir / "prog";
+    const RunSummary s = ConvertTree(fake.command, dir / "tree", settings, control, r);
+    EXPECT_EQ(s.queued, 1u);
+    EXPECT_EQ(s.decompressed, 0u);
+    EXPECT_FALSE(fs::exists(dir / "tree/a.out"));
+    EXPECT_EQ(s.script, dir / "tmp" / "run.sh");
+    const auto script = test::ReadBytes(s.script);
+    const std::string text(script.begin(), script.end());
+    EXPECT_NE(text.find("pcdcomp 'a.cmp' 'a.xxx' 4"), std::string::npos) << text;
+    EXPECT_EQ(text.find("b.cmp"), std::string::npos) << text;
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "safe_write.h"
 #include "temp_dir.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace halvorin {
@@ -19,11 +21,18 @@ TEST(WriteFileReplacing, ReplacesAndLeavesNoTemporaryBehind) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A file where the folder should be: fails for root too.
 TEST(WriteFileReplacing, FailureNamesThePathAndLeavesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     test::TempDir dir;
-    ::chmod(dir.path().c_str(), 0500);
-    EXPECT_THROW(WriteFileReplacing(dir / "x.png", kBytes), IoError);
+    test::WriteText(dir / "file", "x");
+    try {
+        WriteFileReplacing(dir / "file" / "x.png", kBytes);
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.error(), ENOTDIR);
+        EXPECT_EQ(e.path(), dir / "file" / "x.png");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(WriteFileReplacing, MissingFolderIsAnError) {
@@ -45,6 +54,61 @@ TEST(WriteNewFile, NeverReplacesNorFollowsLinks) {
     EXPECT_TRUE(WriteNewFile(dir / "fresh", kBytes));
     EXPECT_FALSE(WriteNewFile(dir / "fresh", {}));
     EXPECT_EQ(test::ReadBytes(dir / "fresh"), kBytes);
+}
+
+TEST(PlaceNewFile, CreatesWholeButNeverReplaces) {
+    test::TempDir dir;
+    EXPECT_TRUE(PlaceNewFile(dir / "x.png", kBytes, Flush::No));
+    EXPECT_EQ(test::ReadBytes(dir / "x.png"), kBytes);
+    EXPECT_FALSE(PlaceNewFile(dir / "x.png", {}, Flush::Yes)) << "exists: already done";
+    std::filesystem::create_directory(dir / "folder.png");
+    EXPECT_FALSE(PlaceNewFile(dir / "folder.png", kBytes));
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link.png");
+    EXPECT_FALSE(PlaceNewFile(dir / "link.png", kBytes)) << "a dangling link is an entry too";
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    EXPECT_EQ(test::ReadBytes(dir / "x.png"), kBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3)
+        << "no temporary file left behind";
+}
+
+// Temporary names do not depend on the final name, so every legal name can be written.
+TEST(PlaceNewFile, TheLongestLegalNameWorksAndATooLongOneNamesIt) {
+    test::TempDir dir;
+    const std::string longest(255, 'p');
+    EXPECT_TRUE(PlaceNewFile(dir / longest, kBytes, Flush::No));
+    try {
+        PlaceNewFile(dir / (longest + "x"), kBytes, Flush::No);
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.error(), ENAMETOOLONG);
+        EXPECT_EQ(e.direction(), IoDirection::Write);
+        EXPECT_EQ(e.path(), dir / (longest + "x"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(SyncFolder, SyncsAFolderAndNamesOneThatIsNot) {
+    test::TempDir dir;
+    EXPECT_NO_THROW(SyncFolder(dir.path()));
+    test::WriteText(dir / "file", "x");
+    EXPECT_THROW(SyncFolder(dir / "file"), IoError);
+}
+
+TEST(RemoveIfStaleTemporary, OnlyOursAndOnlyOfDeadProcesses) {
+    test::TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = ".halvorin." + std::to_string(child) + ".00000001";
+    const std::string mine = ".halvorin." + std::to_string(::getpid()) + ".00000001";
+    for (const std::string& name : {dead, mine, std::string(".halvorin.x.1"), std::string("a.png")})
+        test::WriteText(dir / name, "x");
+    EXPECT_TRUE(IsTemporaryName(dead));
+    EXPECT_TRUE(RemoveIfStaleTemporary(dir / dead));
+    EXPECT_FALSE(RemoveIfStaleTemporary(dir / mine)) << "this process may be writing it";
+    EXPECT_FALSE(RemoveIfStaleTemporary(dir / ".halvorin.x.1"));
+    EXPECT_FALSE(RemoveIfStaleTemporary(dir / "a.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 } // namespace

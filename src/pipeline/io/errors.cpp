@@ -4,13 +4,28 @@
 
 namespace halvorin {
 
-IoError::IoError(const std::filesystem::path& path, int error)
-    : std::runtime_error(path.string() + ": " + std::strerror(error)), path_(path), error_(error) {}
+std::string SystemReason(int error) {
+    char buffer[256];
+    // The GNU form returns the text, which may or may not be in the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
 
-IoError::IoError(const std::filesystem::path& path, const std::string& reason)
-    : std::runtime_error(path.string() + ": " + reason), path_(path) {}
+IoError::IoError(const std::filesystem::path& path, int error, IoDirection direction)
+    : IoError(path, SystemReason(error), direction) {
+    error_ = error;
+}
+
+IoError::IoError(const std::filesystem::path& path, const std::string& reason,
+                 IoDirection direction)
+    : std::runtime_error(path.string() + ": " + reason), path_(path), direction_(direction),
+      reason_(reason) {}
+
+TooLargeError::TooLargeError(const std::filesystem::path& path, std::uintmax_t size,
+                             std::uintmax_t cap)
+    : IoError(path, std::to_string(size) + " bytes, more than the " + std::to_string(cap) +
+                        " bytes this product can be") {}
 
 DecodeError::DecodeError(const std::filesystem::path& path, const std::string& reason)
-    : std::runtime_error(path.string() + ": " + reason), path_(path) {}
+    : std::runtime_error(path.string() + ": " + reason), path_(path), reason_(reason) {}
 
 } // namespace halvorin

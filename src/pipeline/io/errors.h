@@ -6,18 +6,37 @@
 
 namespace halvorin {
 
+// The system's text for an errno value (thread-safe, unlike strerror).
+std::string SystemReason(int error);
+
+// Whether a failed file operation read or wrote: the front ends tell the user "cannot
+// read" from "cannot write".
+enum class IoDirection { Read, Write };
+
 // A failed file operation: the path and the system's own error text.
 class IoError : public std::runtime_error {
   public:
-    IoError(const std::filesystem::path& path, int error);
-    IoError(const std::filesystem::path& path, const std::string& reason);
+    IoError(const std::filesystem::path& path, int error,
+            IoDirection direction = IoDirection::Read);
+    IoError(const std::filesystem::path& path, const std::string& reason,
+            IoDirection direction = IoDirection::Read);
 
     const std::filesystem::path& path() const noexcept { return path_; }
     int error() const noexcept { return error_; } // errno, 0 when the reason is our own
+    IoDirection direction() const noexcept { return direction_; }
+    const std::string& reason() const noexcept { return reason_; } // without the path
 
   private:
     std::filesystem::path path_;
     int error_ = 0;
+    IoDirection direction_;
+    std::string reason_;
+};
+
+// A file larger than anything its product can be; refused before a byte is read.
+class TooLargeError : public IoError {
+  public:
+    TooLargeError(const std::filesystem::path& path, std::uintmax_t size, std::uintmax_t cap);
 };
 
 // A file whose content cannot become a picture (absurd sizes, nothing to draw).
@@ -25,9 +44,18 @@ class DecodeError : public std::runtime_error {
   public:
     DecodeError(const std::filesystem::path& path, const std::string& reason);
     const std::filesystem::path& path() const noexcept { return path_; }
+    const std::string& reason() const noexcept { return reason_; } // without the path
 
   private:
     std::filesystem::path path_;
+    std::string reason_;
+};
+
+// Thrown by long work inside one file when the run is cancelled: the file is dropped
+// unfinished, without being counted as a failure.
+class Cancelled : public std::runtime_error {
+  public:
+    Cancelled() : std::runtime_error("cancelled") {}
 };
 
 } // namespace halvorin

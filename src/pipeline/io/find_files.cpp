@@ -45,26 +45,33 @@ bool LessNoCase(const fs::path& a, const fs::path& b) {
     return less || (!greater && x < y);
 }
 
-void ScanFolder(const fs::path& folder, std::string_view mask, std::vector<fs::path>& list) {
+struct Walk {
+    const std::vector<std::string>& masks;
+    std::vector<std::vector<fs::path>>& found; // one list per mask
+    const SearchHooks& hooks;
+};
+
+void ScanFolder(const fs::path& folder, const Walk& walk) {
+    if (walk.hooks.stop && walk.hooks.stop()) return;
     std::vector<fs::path> files;
     std::vector<fs::path> folders;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec) return; // an unreadable folder is passed over
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
         std::error_code kind;
-        if (entry.is_directory(kind) && !entry.is_symlink(kind)) {
+        if (entry.is_directory(kind) && !entry.is_symlink(kind))
             folders.push_back(entry.path());
-        } else if (!entry.is_directory(kind) && Match(entry.path().filename().string(), mask)) {
+        else if (!entry.is_directory(kind))
             files.push_back(entry.path());
-        }
     }
+    if (ec && walk.hooks.unreadable) walk.hooks.unreadable(folder, ec.value());
     std::sort(files.begin(), files.end(), LessNoCase);
     std::sort(folders.begin(), folders.end(), LessNoCase);
-    list.insert(list.end(), files.begin(), files.end());
-    for (const fs::path& sub : folders) ScanFolder(sub, mask, list);
+    for (std::size_t m = 0; m < walk.masks.size(); ++m)
+        for (const fs::path& file : files)
+            if (Match(file.filename().string(), walk.masks[m])) walk.found[m].push_back(file);
+    for (const fs::path& sub : folders) ScanFolder(sub, walk);
 }
 
 } // namespace
@@ -74,8 +81,15 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 }
 
 void FindFiles(const fs::path& start, std::string_view mask, std::vector<fs::path>& list) {
+    FindFiles(start, {std::string(mask)}, list, {});
+}
+
+void FindFiles(const fs::path& start, const std::vector<std::string>& masks,
+               std::vector<fs::path>& list, const SearchHooks& hooks) {
     if (start.empty()) return;
-    ScanFolder(start, mask, list);
+    std::vector<std::vector<fs::path>> found(masks.size());
+    ScanFolder(start, Walk{masks, found, hooks});
+    for (const auto& files : found) list.insert(list.end(), files.begin(), files.end());
 }
 
 } // namespace halvorin

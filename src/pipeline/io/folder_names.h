@@ -12,6 +12,10 @@ namespace halvorin {
 // folder each time a name is missing: quadratic in a folder of thousands of images.
 class FolderNames {
   public:
+    // With tidy, reading a folder also removes the temporary files a killed run of ours
+    // left there (they would otherwise stay forever, hidden).
+    explicit FolderNames(bool tidy = false) : tidy_(tidy) {}
+
     // Whether an entry spelled like path's file name exists in path's folder.
     bool contains(const std::filesystem::path& path);
     // Records an entry the caller has just created.
@@ -20,6 +24,7 @@ class FolderNames {
   private:
     std::unordered_set<std::string>& names(const std::filesystem::path& folder);
 
+    bool tidy_;
     std::map<std::filesystem::path, std::unordered_set<std::string>> folders_;
 };
 

@@ -1,6 +1,7 @@
 #include "rawdata.h"
 
 #include "errors.h"
+#include "safe_write.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,48 +34,43 @@ void RawData::assign(const std::uint8_t* bytes, std::size_t n) {
 
 namespace {
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-} // namespace
-
-std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path) {
-    raw.count_ = 0;
-    // Non-blocking, so that a FIFO carrying a raw file's name cannot stall the run.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) throw IoError(path, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw IoError(path, errno);
-    if (S_ISDIR(st.st_mode)) throw IoError(path, EISDIR);
-    if (!S_ISREG(st.st_mode)) throw IoError(path, "not a regular file");
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (size > RawData::kMaxFileSize) throw IoError(path, "file larger than 2 GiB");
-
-    raw.resize(size);
+// Reads up to n bytes into raw's buffer from the start of file; the count read.
+std::size_t ReadInto(int fd, const std::filesystem::path& path, std::uint8_t* out, std::size_t n) {
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd.get(), raw.bytes_.data() + done, size - done);
+    while (done < n) {
+        const ssize_t got = ::read(fd, out + done, n - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            raw.count_ = 0;
             throw IoError(path, errno);
         }
         if (got == 0) break; // the file shrank while we read it
         done += static_cast<std::size_t>(got);
     }
-    raw.count_ = done;
     return done;
+}
+
+} // namespace
+
+std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path) {
+    raw.count_ = 0;
+    std::uintmax_t size = 0;
+    const FileHandle file = OpenReadOnly(path, size);
+    if (size > raw.sizeCap_) throw TooLargeError(path, size, raw.sizeCap_);
+    raw.resize(static_cast<std::size_t>(size));
+    raw.count_ = 0;
+    raw.count_ = ReadInto(file.get(), path, raw.bytes_.data(), static_cast<std::size_t>(size));
+    return raw.count_;
+}
+
+std::size_t ReadRawHead(RawData& raw, const std::filesystem::path& path, std::size_t maxBytes) {
+    raw.count_ = 0;
+    std::uintmax_t size = 0;
+    const FileHandle file = OpenReadOnly(path, size);
+    const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes));
+    raw.resize(n);
+    raw.count_ = 0;
+    raw.count_ = ReadInto(file.get(), path, raw.bytes_.data(), n);
+    return raw.count_;
 }
 
 } // namespace halvorin

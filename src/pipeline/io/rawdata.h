@@ -13,6 +13,15 @@ namespace halvorin {
 class RawData {
   public:
     static constexpr std::size_t kMaxFileSize = std::size_t{1} << 31; // 2 GiB
+    // What a file may hold unless its command says otherwise (Command::maxInputSize).
+    static constexpr std::size_t kDefaultSizeCap = std::size_t{32} << 20;
+
+    // Files larger than this are refused before a byte is read: memory is bounded by
+    // what the product can use, never by the size of a file that matches a mask.
+    std::size_t sizeCap() const noexcept { return sizeCap_; }
+    void setSizeCap(std::size_t cap) noexcept {
+        sizeCap_ = cap < kMaxFileSize ? cap : kMaxFileSize;
+    }
 
     std::size_t count() const noexcept { return count_; }
     const std::uint8_t* data() const noexcept { return bytes_.data(); }
@@ -30,16 +39,24 @@ class RawData {
     void assign(const std::uint8_t* bytes, std::size_t n);
 
     friend std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path);
+    friend std::size_t ReadRawHead(RawData& raw, const std::filesystem::path& path,
+                                   std::size_t maxBytes);
 
   private:
     void resize(std::size_t n);
 
     std::vector<std::uint8_t> bytes_;
     std::size_t count_ = 0;
+    std::size_t sizeCap_ = kDefaultSizeCap;
 };
 
 // Reads the whole file, opened read-only, and returns its size. Throws IoError naming
-// the path and the system's reason for a missing, unreadable or over-large file.
+// the path and the system's reason for a missing or unreadable file, TooLargeError for
+// a file above raw.sizeCap().
 std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path);
+
+// Reads at most maxBytes from the file's start (a label), whatever the file's size, and
+// returns the count read; the rest of the file is never read.
+std::size_t ReadRawHead(RawData& raw, const std::filesystem::path& path, std::size_t maxBytes);
 
 } // namespace halvorin

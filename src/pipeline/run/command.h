@@ -4,6 +4,8 @@
 #include "rawdata.h"
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +33,8 @@ struct DecodeContext {
     bool stretch = false;
     std::filesystem::path outputBase;       // where the command names its pictures itself
     CompanionBuffers* companions = nullptr; // the worker's; null where no decoder needs them
+    // Set when the run is cancelled: long work inside one file throws Cancelled.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // What a decoder drew. An incomplete image is still written (users want to see what is
@@ -45,11 +49,6 @@ struct DecodeResult {
 using Decoder =
     std::function<DecodeResult(const std::filesystem::path& input, DecodeContext& context)>;
 
-enum class CommandKind {
-    Conversion,        // the conversion run over a tree
-    DecompressionPass, // first pass over compressed images: labels and the pcdcomp script
-};
-
 enum class ResultUse {
     Height,        // the bitmap's height becomes the decoder's result
     Ignored,       // the decoder sized the bitmap itself
@@ -63,7 +62,6 @@ struct Command {
     std::string id;      // halvorin-cli's name for it
     std::string caption; // menu caption, with its & accelerator
     std::string handler; // the window's handler name
-    CommandKind kind = CommandKind::Conversion;
 
     std::vector<std::string> masks; // searched in this order
     std::string searchCaption = "Suche Dateien...";
@@ -86,6 +84,18 @@ struct Command {
     // Second passes remove the first pass's script from the settings folder.
     bool deletesRunScript = false;
     std::uint8_t gifReduction = rmGrayScale;
+
+    // Inputs larger than this are refused before they are read (Problem::TooLarge).
+    // A product whose files can be larger sets its own.
+    std::size_t maxInputSize = RawData::kDefaultSizeCap;
+
+    // A decompression command writes no pictures: per file it writes side files, then,
+    // unless a file with one of the doneWhenExists extensions is there, it decompresses
+    // the input beside it. A run given a script folder leaves the decompression to a
+    // script that runs pcdcomp instead (RunSettings::scriptFolder).
+    Decoder decompress;
+    std::function<void(const std::filesystem::path& input, DecodeContext& context)> writeSideFiles;
+    std::vector<std::string> doneWhenExists;
 };
 
 // Every command whose decoder exists, in menu order.

@@ -2,34 +2,22 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace halvorin {
 
-class RunControl;
-class RunObserver;
-
-struct DecompressionResult {
-    std::size_t found = 0;        // compressed files listed
-    std::size_t queued = 0;       // files the script decompresses
-    std::size_t failed = 0;       // files whose label could not be read or written (reported)
-    std::filesystem::path script; // the script written; empty when cancelled
-    bool cancelled = false;
-};
-
-// The script's name in the temporary folder.
+// The script's name in the script folder.
 inline constexpr const char* kRunScriptName = "run.sh";
 
-// First pass over compressed Voyager and Viking Orbiter images: writes each file's label
-// as text beside it and a POSIX sh script "run.sh" in tempFolder that runs pcdcomp
-// (found in programFolder) over every file not yet decompressed. The script is written
-// even when it has nothing to do (then it is empty or holds only its header), but not
-// when the pass is cancelled. Does not run the script. A file that cannot be read or
-// whose label cannot be written is reported to the observer and left out; an unwritable
-// script throws IoError.
-DecompressionResult RunDecompressionPass(const std::filesystem::path& start,
-                                         const std::filesystem::path& tempFolder,
-                                         const std::filesystem::path& programFolder,
-                                         RunControl& control, RunObserver& observer);
+// Writes the POSIX sh script "run.sh" into scriptFolder (replacing one there) that runs
+// pcdcomp, found in programFolder, over each of files in turn, and returns its path. Every
+// path in it is absolute, since the script changes folders. When the run listed no file
+// at all it is empty; otherwise it starts with a header. Throws IoError when it cannot
+// be written.
+std::filesystem::path WriteDecompressionScript(const std::filesystem::path& scriptFolder,
+                                               const std::filesystem::path& programFolder,
+                                               std::size_t listed,
+                                               const std::vector<std::filesystem::path>& files);
 
 // Starts the script detached, in a terminal window where the desktop has one; never waits.
 // Throws IoError when not even a plain sh could be started.

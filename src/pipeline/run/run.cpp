@@ -2,16 +2,23 @@
 
 #include "bitmap.h"
 #include "brightness.h"
+#include "decompression_pass.h"
+#include "errors.h"
 #include "find_files.h"
 #include "folder_names.h"
+#include "labels.h"
 #include "names.h"
 #include "rawdata.h"
+#include "safe_write.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -31,78 +38,157 @@ constexpr std::array<Format, 3> kFormats{{
     {kFormatPng, &RunOptions::png},
 }};
 
+// Before every decode, not once per worker: a decoder that draws less than the whole
+// bitmap must leave black, never the previous file's pixels.
 void PrepareBitmap(const Command& command, Bitmap& bitmap) {
     if (command.preparation == Preparation::Colour) {
         bitmap.reset(bitmap.width(), bitmap.height(), PixelFormat::Rgb24);
         return;
     }
-    SetGreyPalette(bitmap);
     if (command.fixedWidth > 0 && command.fixedHeight > 0)
-        bitmap.reset(command.fixedWidth, command.fixedHeight);
+        bitmap.reset(command.fixedWidth, command.fixedHeight, PixelFormat::Grey8);
+    else
+        SetGreyPalette(bitmap);
 }
 
 // One worker's own buffers; nothing of them is shared.
 struct Worker {
+    explicit Worker(std::size_t sizeCap) { raw.setSizeCap(sizeCap); }
     RawData raw;
     Bitmap bitmap{800, 800, PixelFormat::Rgb24};
     BrightnessRange range;
     CompanionBuffers companions;
 };
 
+// An observer's exception must not end a worker (and with it the program).
+template <typename Call> void Notify(Call&& call) noexcept {
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
+FileProblem ProblemOf(const fs::path& input, const std::exception_ptr& error,
+                      const Command& command) {
+    FileProblem p;
+    p.path = input;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TooLargeError& e) {
+        p.problem = Problem::TooLarge;
+        p.detail = e.reason();
+    } catch (const IoError& e) {
+        p.error = e.error();
+        const bool other = e.path() != input;
+        if (e.direction() == IoDirection::Write)
+            p.problem = Problem::CannotWrite;
+        else if (other && e.error() == ENOENT)
+            p.problem = Problem::MissingCompanion;
+        else
+            p.problem = Problem::CannotRead;
+        p.detail = other ? e.path().filename().string() + ": " + e.reason() : e.reason();
+    } catch (const DecodeError& e) {
+        p.problem = command.decompress ? Problem::DecompressionFailed : Problem::NoImage;
+        p.detail = e.reason();
+    } catch (const std::bad_alloc&) {
+        p.detail = "not enough memory";
+    } catch (const std::exception& e) {
+        p.detail = e.what();
+    } catch (...) {
+        p.detail = "unknown error";
+    }
+    return p;
+}
+
 class TreeRun {
   public:
-    TreeRun(const Command& command, std::vector<fs::path> files, RunControl& control,
-            RunObserver& observer)
-        : command_(command), files_(std::move(files)), control_(control), observer_(observer) {}
+    TreeRun(const Command& command, std::vector<fs::path> files, bool deferDecompression,
+            RunControl& control, RunObserver& observer)
+        : command_(command), files_(std::move(files)), defer_(deferDecompression),
+          queued_(files_.size()), control_(control), observer_(observer) {}
 
     void run(unsigned jobs) {
         jobs = std::clamp<unsigned>(jobs, 1,
                                     static_cast<unsigned>(std::max<std::size_t>(files_.size(), 1)));
+        threadsAlive_ = jobs;
         std::vector<std::thread> threads;
         for (unsigned i = 1; i < jobs; ++i) threads.emplace_back([this] { work(); });
         work();
         for (std::thread& t : threads) t.join();
     }
 
-    RunSummary summary() const {
-        RunSummary s;
+    void addTo(RunSummary& s) const {
         s.files = files_.size();
         s.pictures = pictures_;
-        s.failed = failed_;
-        return s;
+        s.decompressed = decompressed_;
+        s.incomplete = incomplete_;
+        s.failed += failed_;
+    }
+
+    // The files left to a script, in list order.
+    std::vector<fs::path> queued() const {
+        std::vector<fs::path> files;
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            if (queued_[i]) files.push_back(files_[i]);
+        return files;
     }
 
   private:
-    void work() {
-        Worker worker;
-        PrepareBitmap(command_, worker.bitmap);
+    void work() noexcept {
+        std::unique_ptr<Worker> worker;
+        try {
+            worker = std::make_unique<Worker>(command_.maxInputSize);
+        } catch (...) {
+            // Without its buffers this thread cannot convert; the other workers go on.
+            return failRemaining(std::current_exception());
+        }
         for (;;) {
             if (!control_.waitWhilePaused()) return;
             const std::size_t index = next_++;
             if (index >= files_.size()) return;
-            convertOne(worker, index);
-            observer_.progress(++done_, files_.size());
+            convertOne(*worker, index);
+            Notify([&] { observer_.fileEnded(++done_, files_.size()); });
         }
     }
 
-    void convertOne(Worker& worker, std::size_t index) {
+    // When no worker could be set up, the files still get an answer.
+    void failRemaining(const std::exception_ptr& error) noexcept {
+        if (threadsAlive_.fetch_sub(1) != 1) return;
+        for (std::size_t index = next_++; index < files_.size(); index = next_++)
+            fail(ProblemOf(files_[index], error, command_));
+    }
+
+    void convertOne(Worker& worker, std::size_t index) noexcept {
         const fs::path& input = files_[index];
-        if (command_.nameFilter && !command_.nameFilter(input)) return;
-        observer_.caption(input.string() + " (" + std::to_string(index + 1) + " von " +
-                          std::to_string(files_.size()) + ")");
         try {
-            const RunOptions options = control_.options();
-            const bool written = writePictures(worker, input, options);
-            if (written && options.deleteRaw) deleteRaw(input);
-        } catch (const std::exception& e) {
-            ++failed_;
-            observer_.fileFailed(input, e.what());
+            if (command_.nameFilter && !command_.nameFilter(input)) return;
+            Notify([&] { observer_.fileStarted({input, index + 1, files_.size()}); });
+            if (command_.decompress)
+                decompressOne(worker, index);
+            else
+                writePictures(worker, input, control_.options());
+        } catch (const Cancelled&) {
+            // Dropped unfinished; the run ends as cancelled.
+        } catch (...) {
+            fail(ProblemOf(input, std::current_exception(), command_));
         }
+    }
+
+    void fail(const FileProblem& problem) noexcept {
+        ++failed_;
+        Notify([&] { observer_.fileProblem(problem); });
+    }
+
+    DecodeContext contextFor(Worker& worker, const fs::path& base, bool stretch) {
+        DecodeContext context{worker.raw, worker.bitmap, worker.range, stretch, base};
+        context.companions = &worker.companions;
+        context.cancel = &control_.cancelFlag();
+        return context;
     }
 
     // At most one new picture per file and run: the first format that is on and whose
     // picture does not exist yet (a yes/no decoder may pass a format on to the next).
-    bool writePictures(Worker& worker, const fs::path& input, const RunOptions& options) {
+    void writePictures(Worker& worker, const fs::path& input, const RunOptions& options) {
         const fs::path base = command_.outputBase ? command_.outputBase(input) : input;
         for (const Format& format : kFormats) {
             if (!(options.*format.enabled)) continue;
@@ -111,49 +197,103 @@ class TreeRun {
                 input.string().find(ext) != std::string::npos)
                 continue;
             // A command's own output base is used whole: a dot in it is not an extension.
-            const fs::path name = command_.outputBase ? fs::path(base.string() + std::string(ext))
-                                                      : ReplaceExtension(input, ext);
-            if (pictureExists(name)) continue;
-            if (!decode(worker, input, base, options)) continue;
-            // Flushed only where the raw file goes next: otherwise a flush per picture
-            // costs more than decoding and encoding it.
-            const fs::path picture =
-                SavePicture(worker.bitmap, name, format.code, command_.gifReduction,
-                            options.deleteRaw ? Flush::Yes : Flush::No);
-            ++pictures_;
-            recordPicture(picture);
-            observer_.pictureWritten(picture, worker.bitmap);
-            return true;
+            const fs::path picture = command_.outputBase
+                                         ? fs::path(base.string() + std::string(ext))
+                                         : ReplaceExtension(input, ext);
+            if (nameExists(picture)) continue;
+            const std::optional<DecodeResult> decoded = decode(worker, input, base, options);
+            if (!decoded) continue;
+            const bool deleting = options.deleteRaw && decoded->complete;
+            if (!save(worker, picture, format.code, deleting)) return;
+            if (deleting) SyncFolder(picture.parent_path());
+            report(input, picture, worker.bitmap, decoded->complete);
+            // Only now, with a complete picture and its folder on disk.
+            if (deleting) deleteRaw(input);
+            return;
         }
-        return false;
     }
 
-    // False when a yes/no decoder says there is nothing to write.
-    bool decode(Worker& worker, const fs::path& input, const fs::path& base,
-                const RunOptions& options) {
-        DecodeContext context{worker.raw,      worker.bitmap, worker.range,
-                              options.stretch, base,          &worker.companions};
-        const int result = command_.decode(input, context).rows;
-        switch (command_.result) {
-        case ResultUse::Height:
-            worker.bitmap.setHeight(std::clamp(result, 0, worker.bitmap.height()));
-            break;
-        case ResultUse::WriteWhenTrue:
-            return result != 0;
-        case ResultUse::Ignored:
-            break;
+    // False when the picture appeared since the run looked: someone else has made it,
+    // so this file counts as done (and nothing is deleted on the strength of theirs).
+    bool save(Worker& worker, const fs::path& picture, std::uint8_t code, bool flush) {
+        try {
+            SavePicture(worker.bitmap, picture, code, command_.gifReduction,
+                        flush ? Flush::Yes : Flush::No);
+        } catch (const IoError& e) {
+            if (e.error() != EEXIST || e.path() != picture) throw;
+            recordName(picture);
+            return false;
         }
+        recordName(picture);
         return true;
     }
 
-    // Existence tests read each folder's names once, not once per missing picture.
-    bool pictureExists(const fs::path& picture) {
-        std::lock_guard lock(namesMutex_);
-        return names_.contains(picture);
+    void report(const fs::path& input, const fs::path& picture, const Bitmap& bitmap,
+                bool complete) {
+        if (complete)
+            ++pictures_;
+        else
+            reportIncomplete(input, "the image ends early; the picture shows what there is");
+        Notify([&] { observer_.pictureWritten(picture, bitmap); });
     }
-    void recordPicture(const fs::path& picture) {
+
+    void reportIncomplete(const fs::path& input, std::string detail) {
+        ++incomplete_;
+        Notify([&] { observer_.fileProblem({input, Problem::Incomplete, 0, std::move(detail)}); });
+    }
+
+    // Nothing when a yes/no decoder says there is nothing to write.
+    std::optional<DecodeResult> decode(Worker& worker, const fs::path& input, const fs::path& base,
+                                       const RunOptions& options) {
+        PrepareBitmap(command_, worker.bitmap);
+        DecodeContext context = contextFor(worker, base, options.stretch);
+        const DecodeResult result = command_.decode(input, context);
+        switch (command_.result) {
+        case ResultUse::Height:
+            worker.bitmap.setHeight(std::clamp(result.rows, 0, worker.bitmap.height()));
+            break;
+        case ResultUse::WriteWhenTrue:
+            if (result.rows == 0) return std::nullopt;
+            break;
+        case ResultUse::Ignored:
+            break;
+        }
+        return result;
+    }
+
+    // Side files first (even for a file decompressed already), then the decompression
+    // itself, or a place in the script.
+    void decompressOne(Worker& worker, std::size_t index) {
+        const fs::path& input = files_[index];
+        DecodeContext context = contextFor(worker, input, false);
+        if (command_.writeSideFiles && !nameExists(LabelPath(input))) {
+            command_.writeSideFiles(input, context);
+            recordName(LabelPath(input));
+        }
+        for (const std::string& ext : command_.doneWhenExists)
+            if (nameExists(ReplaceExtension(input, ext))) return;
+        if (defer_) {
+            queued_[index] = true;
+            return;
+        }
+        const DecodeResult result = command_.decompress(input, context);
+        if (result.rows == 0 && result.complete) return; // its output appeared meanwhile
+        if (result.complete)
+            ++decompressed_;
+        else
+            reportIncomplete(input, "the compressed file is cut off after line " +
+                                        std::to_string(result.rows) +
+                                        "; only the lines before the cut were written");
+    }
+
+    // Existence tests read each folder's names once, not once per missing picture.
+    bool nameExists(const fs::path& path) {
         std::lock_guard lock(namesMutex_);
-        names_.add(picture);
+        return names_.contains(path);
+    }
+    void recordName(const fs::path& path) {
+        std::lock_guard lock(namesMutex_);
+        names_.add(path);
     }
 
     void deleteRaw(const fs::path& input) {
@@ -165,13 +305,18 @@ class TreeRun {
 
     const Command& command_;
     const std::vector<fs::path> files_;
+    const bool defer_;
+    std::vector<char> queued_; // one flag per file; each written by one worker only
     RunControl& control_;
     RunObserver& observer_;
     std::mutex namesMutex_;
-    FolderNames names_;
+    FolderNames names_{true};
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
+    std::atomic<unsigned> threadsAlive_{0};
     std::atomic<std::size_t> pictures_{0};
+    std::atomic<std::size_t> decompressed_{0};
+    std::atomic<std::size_t> incomplete_{0};
     std::atomic<std::size_t> failed_{0};
 };
 
@@ -179,25 +324,52 @@ unsigned DefaultJobs() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::vector<fs::path> Search(const Command& command, const fs::path& start, RunControl& control,
+                             RunObserver& observer, RunSummary& summary) {
+    std::vector<fs::path> files;
+    SearchHooks hooks;
+    hooks.stop = [&] { return control.cancelled(); };
+    hooks.unreadable = [&](const fs::path& folder, int error) {
+        ++summary.failed;
+        Notify([&] {
+            observer.fileProblem({folder, Problem::FolderUnreadable, error, SystemReason(error)});
+        });
+    };
+    FindFiles(start, command.masks, files, hooks);
+    return files;
+}
+
 } // namespace
 
 RunSummary ConvertTree(const Command& command, const fs::path& start, const RunSettings& settings,
                        RunControl& control, RunObserver& observer) {
-    control.reset();
+    RunSummary summary;
     if (command.deletesRunScript && !settings.settingsRunScript.empty()) {
         std::error_code ec;
         fs::remove(settings.settingsRunScript, ec);
     }
-    observer.caption(command.searchCaption);
-    std::vector<fs::path> files;
-    for (const std::string& mask : command.masks) FindFiles(start, mask, files);
-    observer.progress(0, files.size());
+    Notify([&] { observer.searchStarted(); });
+    std::vector<fs::path> files = Search(command, start, control, observer, summary);
+    Notify([&] { observer.searchEnded(files.size()); });
 
-    TreeRun run(command, std::move(files), control, observer);
-    run.run(settings.jobs != 0 ? settings.jobs : DefaultJobs());
-    RunSummary summary = run.summary();
-    summary.cancelled = control.cancelled();
-    observer.caption(summary.cancelled ? kCaptionCancelled : kCaptionDone);
+    const bool defer = command.decompress && !settings.scriptFolder.empty();
+    if (!control.cancelled()) {
+        TreeRun run(command, std::move(files), defer, control, observer);
+        const unsigned jobs = settings.jobs != 0 ? settings.jobs : DefaultJobs();
+        run.run(jobs);
+        run.addTo(summary);
+        summary.cancelled = control.cancelled();
+        if (defer && !summary.cancelled) {
+            const std::vector<fs::path> queued = run.queued();
+            summary.queued = queued.size();
+            summary.script = WriteDecompressionScript(settings.scriptFolder, settings.programFolder,
+                                                      summary.files, queued);
+        }
+    } else {
+        summary.files = files.size();
+        summary.cancelled = true;
+    }
+    Notify([&] { observer.runEnded(summary); });
     return summary;
 }
 

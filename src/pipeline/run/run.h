@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace halvorin {
 
@@ -23,6 +24,8 @@ struct RunOptions {
 };
 
 // Shared between the front end and the workers: pause, cancel and the live options.
+// Only the front end resets it, before it starts a run: a cancel that arrives between
+// that reset and the run's start still stops the run.
 class RunControl {
   public:
     void setPaused(bool paused);
@@ -30,6 +33,7 @@ class RunControl {
     void cancel();
     bool cancelled() const { return closing_.load(); }
     void reset(); // a new run forgets an earlier cancel
+    const std::atomic<bool>& cancelFlag() const { return closing_; }
 
     void setOptions(const RunOptions& options);
     RunOptions options() const;
@@ -66,38 +70,53 @@ struct FileProblem {
     std::string detail; // the reason in English, without the path
 };
 
-// What a run reports. Calls come from worker threads, so implementations must be
-// thread-safe (the window forwards them to its own thread as queued signals).
+struct FileStarted {
+    std::filesystem::path path;
+    std::size_t number = 0; // counted from 1 in list order
+    std::size_t total = 0;
+};
+
+struct RunSummary {
+    std::size_t files = 0;        // listed files
+    std::size_t pictures = 0;     // complete pictures written
+    std::size_t decompressed = 0; // complete images decompressed (decompression commands)
+    std::size_t incomplete = 0;   // pictures or images written from an image that ended early
+    std::size_t failed = 0;       // files (and unreadable folders) that ended in an error
+    bool cancelled = false;
+    // A run with a script folder: the files left to the script and the script written
+    // (empty when the run was cancelled or the command decompresses nothing).
+    std::size_t queued = 0;
+    std::filesystem::path script;
+};
+
+// What a run reports, as events the front ends word themselves. Calls come from worker
+// threads, so implementations must be thread-safe (the window forwards them to its own
+// thread as queued signals). An exception thrown by an observer is swallowed.
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
-    virtual void caption(const std::string& /*text*/) {}
-    virtual void progress(std::size_t /*done*/, std::size_t /*total*/) {}
+    virtual void searchStarted() {}
+    virtual void searchEnded(std::size_t /*files*/) {}
+    virtual void fileStarted(const FileStarted& /*file*/) {}
+    virtual void fileEnded(std::size_t /*done*/, std::size_t /*total*/) {}
     virtual void pictureWritten(const std::filesystem::path& /*picture*/,
                                 const Bitmap& /*bitmap*/) {}
-    virtual void fileFailed(const std::filesystem::path& /*file*/, const std::string& /*reason*/) {}
     virtual void fileProblem(const FileProblem& /*problem*/) {}
+    virtual void runEnded(const RunSummary& /*summary*/) {}
 };
 
 struct RunSettings {
     unsigned jobs = 0;                       // worker threads; 0 = one per core
     std::filesystem::path settingsRunScript; // removed by the second passes before searching
+    // Decompression commands: where the script that runs pcdcomp is written, and the
+    // folder pcdcomp lies in. Empty: the run decompresses in-process.
+    std::filesystem::path scriptFolder;
+    std::filesystem::path programFolder;
 };
 
-struct RunSummary {
-    std::size_t files = 0;      // listed files
-    std::size_t pictures = 0;   // pictures written
-    std::size_t incomplete = 0; // pictures written from an image that ended early
-    std::size_t failed = 0;     // files that ended in an error
-    bool cancelled = false;
-};
-
-// The conversion run of one command over the tree below start.
+// Runs any command over the tree below start: converts, or decompresses. Does not reset
+// control. Throws IoError only when a script it must write cannot be written.
 RunSummary ConvertTree(const Command& command, const std::filesystem::path& start,
                        const RunSettings& settings, RunControl& control, RunObserver& observer);
-
-// Captions of the run.
-inline constexpr const char* kCaptionDone = "Konvertierung beendet.";
-inline constexpr const char* kCaptionCancelled = "Konvertierung abgebrochen";
 
 } // namespace halvorin

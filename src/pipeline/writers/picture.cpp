@@ -1,8 +1,11 @@
 #include "picture.h"
 
 #include "bitmap.h"
+#include "errors.h"
 #include "names.h"
 #include "safe_write.h"
+
+#include <cerrno>
 
 namespace halvorin {
 
@@ -38,7 +41,8 @@ std::vector<std::uint8_t> Encode(const Bitmap& bitmap, std::uint8_t formatCode,
 std::filesystem::path SavePicture(const Bitmap& bitmap, const std::filesystem::path& name,
                                   std::uint8_t formatCode, std::uint8_t reduction, Flush flush) {
     const auto target = ReplaceExtension(name, FormatExtension(formatCode));
-    WriteFileReplacing(target, Encode(bitmap, formatCode, reduction), flush);
+    if (!PlaceNewFile(target, Encode(bitmap, formatCode, reduction), flush))
+        throw IoError(target, EEXIST, IoDirection::Write);
     return target;
 }
 

@@ -20,8 +20,9 @@ enum GifReduction : std::uint8_t { rmGrayScale = 5, rmQuantizeWindows = 8 };
 // ".gif", ".png", ".jpg" or ".bmp".
 std::string_view FormatExtension(std::uint8_t formatCode);
 
-// Writes the bitmap to name with its extension replaced by the format's, replacing an
-// existing file atomically. Returns the path written; throws IoError on failure.
+// Writes the bitmap to name with its extension replaced by the format's, never replacing
+// an existing file (IoError with EEXIST then) and never leaving a truncated one. Returns
+// the path written; throws IoError on failure.
 // Flush::Yes when the raw file will be deleted once the picture is written.
 std::filesystem::path SavePicture(const Bitmap& bitmap, const std::filesystem::path& name,
                                   std::uint8_t formatCode, std::uint8_t reduction,

@@ -21,8 +21,9 @@ inline constexpr std::size_t kMaxInputSize = std::size_t{256} << 20;
 
 std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path);
 
-// Writes under a temporary name in the same folder, flushes, and renames over path, so that
-// path never holds a half-written image. The temporary file is removed on failure.
+// Writes under a temporary name in the same folder, flushes, renames over path and syncs
+// the folder, so that path never holds a half-written image. The temporary file is removed
+// on failure.
 void WriteOutput(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 } // namespace halvorin::pcdcomp

@@ -1,0 +1,291 @@
+#include "decoders.h"
+#include "decompression_pass.h"
+#include "errors.h"
+#include "labels.h"
+#include "rawdata.h"
+#include "run.h"
+#include "shell_quote.h"
+#include "temp_dir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace halvorin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using test::WriteText;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// A compressed file as far as the first pass looks at it: a label of length-prefixed
+// records ended by END, then bytes that stand for the compressed image.
+std::vector<std::uint8_t> ImqBytes() {
+    std::vector<std::uint8_t> bytes;
+    for (const std::string text : {"RECORD_TYPE = VARIABLE_LENGTH", " LINES = 800",
+                                   " LINE_SAMPLES = 800", "END_OBJECT", "END"}) {
+        bytes.push_back(static_cast<std::uint8_t>(text.size()));
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        if (text.size() % 2 == 1) bytes.push_back(0);
+    }
+    for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7 + 1));
+    return bytes;
+}
+
+// The label length of ImqBytes(): everything up to and including END's pad byte.
+std::size_t ImqLabelLength() {
+    RawData raw;
+    const auto bytes = ImqBytes();
+    raw.assign(bytes.data(), bytes.size());
+    int samples = 0, lines = 0;
+    return ScanLinesAndSamples(raw, samples, lines);
+}
+
+std::vector<std::uint8_t> Converted(void (*convert)(RawData&, std::ptrdiff_t)) {
+    RawData raw;
+    const auto bytes = ImqBytes();
+    raw.assign(bytes.data(), bytes.size());
+    const std::size_t n = ImqLabelLength();
+    convert(raw, static_cast<std::ptrdiff_t>(n));
+    return {raw.data(), raw.data() + n};
+}
+
+std::string ReadText(const fs::path& path) {
+    const auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const auto end = text.find('\n', from);
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Records the events of a run; the window's captions are made from these.
+class Recorder : public RunObserver {
+  public:
+    void fileStarted(const FileStarted& file) override {
+        if (onFileStarted) onFileStarted(file);
+    }
+    void fileEnded(std::size_t done, std::size_t) override {
+        std::lock_guard lock(mutex_);
+        done_ = done;
+        changed_.notify_all();
+    }
+    void fileProblem(const FileProblem& problem) override {
+        std::lock_guard lock(mutex_);
+        failed.push_back(problem.path);
+    }
+    void waitForProgress(std::size_t done) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_ >= done; });
+    }
+
+    std::vector<fs::path> failed;
+    std::function<void(const FileStarted&)> onFileStarted;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t done_ = 0;
+};
+
+// The first pass as the window runs it: labels now, the decompression left to a script.
+class DecompressionPass : public ::testing::Test {
+  protected:
+    fs::path tree() const { return dir_ / "tree"; }
+    fs::path temp() const { return dir_ / "tmp"; }
+    fs::path program() const { return dir_ / "prog"; }
+
+    void SetUp() override {
+        fs::create_directories(tree());
+        fs::create_directories(temp());
+        fs::create_directories(program());
+    }
+
+    fs::path addImq(const std::string& relative) {
+        const fs::path path = tree() / relative;
+        WriteBytes(path, ImqBytes());
+        return path;
+    }
+
+    RunSummary run() {
+        RunSettings settings;
+        settings.jobs = 1;
+        settings.scriptFolder = temp();
+        settings.programFolder = program();
+        return ConvertTree(*FindCommand("viking-orbiter-pass1"), tree(), settings, control_,
+                           recorder_);
+    }
+
+    TempDir dir_;
+    RunControl control_;
+    Recorder recorder_;
+};
+
+TEST_F(DecompressionPass, VoyagerLabelsFollowTheRecordChainVikingLabelsTheNulBytes) {
+    addImq("v/C0001.IMQ");
+    addImq("F0001.IMQ");
+    const RunSummary result = run();
+
+    EXPECT_EQ(ReadBytes(tree() / "v/C0001.lbl"), Converted(RecordLabelToText));
+    EXPECT_EQ(ReadBytes(tree() / "F0001.lbl"), Converted(NulLabelToText));
+    EXPECT_NE(Converted(RecordLabelToText), Converted(NulLabelToText));
+
+    // "c*.imq" is searched before "f*.imq", whatever the folders.
+    const auto lines = Lines(ReadText(result.script));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "cd -- " + ShellQuote((tree() / "v").string()) + " || exit 1");
+    EXPECT_EQ(lines[3], "pcdcomp 'C0001.IMQ' 'C0001.xxx' 4");
+    EXPECT_EQ(lines[4], "cd -- " + ShellQuote(tree().string()) + " || exit 1");
+    EXPECT_EQ(lines[5], "pcdcomp 'F0001.IMQ' 'F0001.xxx' 4");
+}
+
+TEST_F(DecompressionPass, TwelveFilesOfWhichThreeNeedDecompressing) {
+    // Already decompressed or converted, in any spelling of the extension.
+    for (const char* done : {"c01.xxx", "c02.XXX", "c03.png", "c04.GIF", "c05.jpg", "c06.Png",
+                             "f07.xxx", "f08.jpg", "f09.PNG"}) {
+        const fs::path path = tree() / done;
+        addImq(fs::path(done).stem().string() + ".imq");
+        WriteText(path, "x");
+    }
+    addImq("c10.imq");
+    addImq("sub/C11.IMQ");
+    addImq("f12.imq");
+    // Labels already there are kept as they are, in any spelling.
+    WriteText(tree() / "c01.LBL", "old");
+    WriteText(tree() / "c10.lbl", "old");
+
+    const RunSummary result = run();
+
+    EXPECT_EQ(result.files, 12u);
+    EXPECT_EQ(result.queued, 3u);
+    EXPECT_EQ(result.decompressed, 0u);
+    EXPECT_EQ(ReadText(tree() / "c01.LBL"), "old");
+    EXPECT_FALSE(fs::exists(tree() / "c01.lbl"));
+    EXPECT_EQ(ReadText(tree() / "c10.lbl"), "old");
+    EXPECT_EQ(ReadBytes(tree() / "c02.lbl").size(), ImqLabelLength());
+    EXPECT_EQ(ReadBytes(tree() / "sub/C11.lbl").size(), ImqLabelLength());
+
+    const auto lines = Lines(ReadText(result.script));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "#!/bin/sh");
+    EXPECT_EQ(lines[1], "PATH=" + ShellQuote(program().string()) + ":\"$PATH\"; export PATH");
+    EXPECT_EQ(lines[3], "pcdcomp 'c10.imq' 'c10.xxx' 4");
+    EXPECT_EQ(lines[5], "pcdcomp 'C11.IMQ' 'C11.xxx' 4");
+    EXPECT_EQ(lines[7], "pcdcomp 'f12.imq' 'f12.xxx' 4");
+    EXPECT_EQ(result.script, temp() / "run.sh");
+}
+
+TEST_F(DecompressionPass, NothingFoundWritesAnEmptyScript) {
+    WriteText(tree() / "c01.img", "not compressed");
+    WriteText(temp() / "run.sh", "left from before\n");
+    const RunSummary result = run();
+    EXPECT_EQ(result.files, 0u);
+    EXPECT_EQ(result.queued, 0u);
+    EXPECT_EQ(ReadText(temp() / "run.sh"), "");
+}
+
+TEST_F(DecompressionPass, NothingToDecompressWritesTheHeaderAlone) {
+    addImq("c01.imq");
+    WriteText(tree() / "c01.xxx", "x");
+    const RunSummary result = run();
+    EXPECT_EQ(result.queued, 0u);
+    EXPECT_EQ(Lines(ReadText(result.script)).size(), 2u);
+    EXPECT_TRUE(fs::exists(tree() / "c01.lbl")); // the label all the same
+}
+
+TEST_F(DecompressionPass, CancelKeepsTheLabelsWrittenAndWritesNoScript) {
+    for (const char* name : {"c01.imq", "c02.imq", "c03.imq", "c04.imq"}) addImq(name);
+    WriteText(temp() / "run.sh", "old\n");
+    recorder_.onFileStarted = [this](const FileStarted& file) {
+        if (file.number == 2) control_.cancel();
+    };
+    const RunSummary result = run();
+
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(fs::exists(tree() / "c01.lbl"));
+    EXPECT_TRUE(fs::exists(tree() / "c02.lbl"));
+    EXPECT_FALSE(fs::exists(tree() / "c03.lbl"));
+    EXPECT_EQ(ReadText(temp() / "run.sh"), "old\n");
+    EXPECT_TRUE(result.script.empty());
+}
+
+TEST_F(DecompressionPass, CancelIsHeardWhileOnlyLabelsAreWritten) {
+    // Every file is decompressed already, so none adds script lines.
+    for (const char* name : {"c01", "c02", "c03"}) {
+        addImq(std::string(name) + ".imq");
+        WriteText(tree() / (std::string(name) + ".xxx"), "x");
+    }
+    recorder_.onFileStarted = [this](const FileStarted& file) {
+        if (file.number == 1) control_.cancel();
+    };
+    const RunSummary result = run();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(fs::exists(tree() / "c02.lbl"));
+    EXPECT_FALSE(fs::exists(temp() / "run.sh"));
+}
+
+TEST_F(DecompressionPass, PauseHoldsThePassAfterTheFileInHand) {
+    for (const char* name : {"c01.imq", "c02.imq", "c03.imq"}) addImq(name);
+    recorder_.onFileStarted = [this](const FileStarted& file) {
+        if (file.number == 1) control_.setPaused(true);
+    };
+    RunSummary result;
+    std::thread pass([&] { result = run(); });
+    recorder_.waitForProgress(1);
+    control_.cancel(); // while paused after the first file
+    pass.join();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(fs::exists(tree() / "c01.lbl"));
+    EXPECT_FALSE(fs::exists(tree() / "c02.lbl"));
+}
+
+TEST_F(DecompressionPass, AnUnreadableFileIsReportedAndLeftOut) {
+    addImq("c01.imq");
+    fs::create_symlink(tree() / "nowhere", tree() / "c02.imq");
+    addImq("c03.imq");
+    const RunSummary result = run();
+    EXPECT_THAT(recorder_.failed, ElementsAre(tree() / "c02.imq"));
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_EQ(result.queued, 2u);
+    EXPECT_EQ(Lines(ReadText(result.script)).size(), 6u);
+}
+
+TEST_F(DecompressionPass, OnlyTheLabelIsReadForTheLabel) {
+    // A huge file named like a compressed image: its label is written from its start, and
+    // its size is refused before it is read for decompression.
+    const fs::path big = addImq("c01.imq");
+    fs::resize_file(big, std::uintmax_t{2000} << 20);
+    RunSettings settings;
+    const RunSummary result =
+        ConvertTree(*FindCommand("voyager-pass1"), tree(), settings, control_, recorder_);
+    EXPECT_EQ(ReadBytes(tree() / "c01.lbl").size(), ImqLabelLength());
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_FALSE(fs::exists(tree() / "c01.xxx"));
+}
+
+} // namespace
+} // namespace halvorin
