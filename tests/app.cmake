@@ -3,6 +3,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/app/about.cmake)
 halvorin_test(app_tests
   SOURCES
     app/app_qt_app.cpp
+    app/failure_list_test.cpp
     app/form_placement_test.cpp
     app/ini_file_test.cpp
     app/main_window_test.cpp

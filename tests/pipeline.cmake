@@ -8,6 +8,7 @@ halvorin_test(pipeline_tests
     pipeline/picture_readers.cpp
     pipeline/picture_test.cpp
     pipeline/rawdata_test.cpp
+    pipeline/run_script_test.cpp
     pipeline/run_test.cpp
     pipeline/safe_write_test.cpp
   LIBS halvorin_pipeline)

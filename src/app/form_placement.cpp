@@ -17,13 +17,16 @@ const QString kTop = QStringLiteral("Top");
 
 } // namespace
 
-Placement ClampPlacement(Placement p, QSize screen) {
-    // The order of the two clamps differs between width and height as it always has; it only
-    // matters on screens smaller than 64 pixels.
-    p.width = std::max(std::min(p.width, screen.width() - 32), 32);
-    p.height = std::min(std::max(p.height, 32), screen.height() - 32);
-    p.left = std::min(std::max(p.left, 0), screen.width() - 32);
-    p.top = std::min(std::max(p.top, 0), screen.height() - 32);
+Placement ClampPlacement(Placement p, const QRect& area, const QMargins& frame) {
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    p.width = std::max(std::min(p.width, area.width() - frameWidth), 32);
+    p.height = std::max(std::min(p.height, area.height() - frameHeight), 32);
+    // Right and bottom edge first, so that on an area too small even for 32 pixels the top
+    // left corner (title bar, menu) is what stays visible.
+    p.left = std::max(std::min(p.left, area.x() + area.width() - (p.width + frameWidth)), area.x());
+    p.top =
+        std::max(std::min(p.top, area.y() + area.height() - (p.height + frameHeight)), area.y());
     return p;
 }
 
@@ -50,17 +53,33 @@ Placement PlacementOf(const QWidget& window) {
     return {window.width(), window.height(), window.x(), window.y()};
 }
 
-QSize PrimaryScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1920, 1080);
+QRect AvailableScreenArea(QPoint near) {
+    const QScreen* screen = QGuiApplication::screenAt(near);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-void LoadFormPlacement(QWidget& window, const QString& file, QSize screen) {
+void LoadFormPlacement(QWidget& window, const QString& file, std::optional<QRect> area) {
     const Placement stored =
         ReadPlacement(IniFile::load(file), window.objectName(), PlacementOf(window));
-    const Placement placement = ClampPlacement(stored, screen);
+    // The screen under the title bar's left end, where the user left the window.
+    const QRect target = area.value_or(AvailableScreenArea({stored.left + 16, stored.top + 16}));
+    const Placement placement = ClampPlacement(stored, target);
     window.resize(placement.width, placement.height);
     window.move(placement.left, placement.top);
+}
+
+void FitFrameOnto(QWidget& window, const QRect& area) {
+    if (window.isMaximized() || window.isFullScreen()) return;
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const Placement now = PlacementOf(window);
+    const Placement fitted = ClampPlacement(now, area, margins);
+    if (fitted == now) return;
+    window.resize(fitted.width, fitted.height);
+    window.move(fitted.left, fitted.top);
 }
 
 bool SaveFormPlacement(const QWidget& window, const QString& file) {

@@ -1,6 +1,7 @@
 // halvorin: the desktop program.
 #include "build_settings.h"
 #include "main_window.h"
+#include "qt_translations.h"
 #include "settings_paths.h"
 #include "shell.h"
 #include "user_language.h"
@@ -17,6 +18,7 @@
 int main(int argc, char* argv[]) {
     using namespace halvorin;
     QApplication app(argc, argv);
+    InstallQtTranslations(app);
 
     // The settings folders are fixed before the program names itself or opens a window;
     // the program list gets the name the program has until then.
@@ -36,5 +38,7 @@ int main(int argc, char* argv[]) {
     window.setInfoDialog(new TInfoDialog(UserLanguage(), &window));
 #endif
     window.show();
+    // Closing the window ends the loop at once, also during a run; the window's destructor
+    // then lets the run finish the files in hand.
     return app.exec();
 }

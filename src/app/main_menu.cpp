@@ -13,6 +13,7 @@ const std::vector<MenuEntry>& MainMenuTable() {
              {"Beenden1", "&Beenden", "Alt+F4", "Beenden1Click"},
              {"BildindieZiwschenablagekopieren1", "Bild in die Ziwschenablage kopieren", "",
               "BildindieZiwschenablagekopieren1Click"},
+             {"Fehlerliste1", "&Fehlerliste anzeigen", "", "Fehlerliste1Click"},
          }},
         {"KleineKrper1", "Kleine Körper", {{"Giotto1", "Giotto", "", "Giotto1Click"}}},
         {"Venus1",

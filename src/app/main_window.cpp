@@ -1,9 +1,12 @@
 #include "main_window.h"
 
 #include "build_settings.h"
+#include "failure_dialog.h"
 #include "ini_file.h"
 #include "main_menu.h"
 #include "path_text.h"
+#include "problem_text.h"
+#include "script_watch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +20,10 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
+#include <exception>
 
 #ifdef HALVORIN_HAVE_ABOUT
 #include "infodialog.h"
@@ -38,7 +44,8 @@ const Command* FindCommandByHandler(const char* handler) {
 } // namespace
 
 TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
-                           std::unique_ptr<Shell> shell, QSize screen, QWidget* parent)
+                           std::unique_ptr<Shell> shell, std::optional<QRect> screen,
+                           QWidget* parent)
     : QMainWindow(parent), Bmp(800, 800, PixelFormat::Rgb24), paths_(paths),
       programFile_(programFile), shell_(std::move(shell)), worker_(new RunWorker(this)) {
     setObjectName(QStringLiteral("Voyagermain"));
@@ -55,6 +62,19 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setCentralWidget(scroll);
 
+    // The run's outcome lives in a label of its own, not in a passing message, which any
+    // menu item's status tip would wipe.
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("Status"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(status_, 1);
+    failureButton_ = new QToolButton;
+    failureButton_->setObjectName(QStringLiteral("FehlerlisteButton"));
+    failureButton_->setText(QStringLiteral("Fehlerliste..."));
+    failureButton_->setAutoRaise(true);
+    failureButton_->hide();
+    connect(failureButton_, &QToolButton::clicked, this, &TVoyagermain::Fehlerliste1Click);
+    statusBar()->addPermanentWidget(failureButton_);
     progress_ = new QProgressBar;
     progress_->setMaximumWidth(240);
     progress_->hide();
@@ -65,10 +85,9 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     connect(worker_, &RunWorker::captionChanged, this, &TVoyagermain::showCaption);
     connect(worker_, &RunWorker::progressChanged, this, &TVoyagermain::showProgress);
     connect(worker_, &RunWorker::pictureWritten, this, &TVoyagermain::showPicture);
-    connect(worker_, &RunWorker::fileFailed, this, &TVoyagermain::showFailedFile);
+    connect(worker_, &RunWorker::problemReported, this, &TVoyagermain::addProblem);
     connect(worker_, &RunWorker::runFailed, this, &TVoyagermain::showRunFailure);
-    connect(worker_, &RunWorker::scriptWritten, this,
-            [this](const QString& script) { shell_->startScript(script); });
+    connect(worker_, &RunWorker::scriptWritten, this, &TVoyagermain::startScript);
     connect(worker_, &RunWorker::finished, this, &TVoyagermain::runEnded);
 
     MoveSettingsToAppFolder(paths_, {SettingsFileName(programFile_)}, kApplicationTitle,
@@ -76,6 +95,7 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     LoadFormPlacement(*this, paths_.settingsFile, screen);
     loadSettings();
     removeStaleScript();
+    updateStatus();
 }
 
 TVoyagermain::~TVoyagermain() {
@@ -172,22 +192,32 @@ void TVoyagermain::removeStaleScript() {
     QFile::remove(paths_.settingsFolder + QStringLiteral("run.sh"));
 }
 
+// The window goes at once, also during a run: that is what ends the program's event loop.
+// The run stops after the files in hand, which the destructor waits for.
 void TVoyagermain::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    Closing = true;
+    worker_->control().cancel();
     if (!settingsSaved_) {
-        Closing = true;
-        worker_->control().cancel();
         saveSettings();
         settingsSaved_ = true;
     }
-    if (worker_->active()) {
-        // The files in hand finish first; the window goes at once and the program ends
-        // when the run has stopped.
-        closeWhenIdle_ = true;
-        hide();
-        event->ignore();
-        return;
-    }
+    if (failureDialog_) failureDialog_->close();
+#ifdef HALVORIN_HAVE_ABOUT
+    if (infoDialog_) infoDialog_->close();
+#endif
     event->accept();
+}
+
+// Before the window is shown its frame can only be estimated; once the window manager has
+// framed it, the whole frame is brought onto the screen where the estimate fell short.
+void TVoyagermain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (fittedOnScreen_) return;
+    fittedOnScreen_ = true;
+    QTimer::singleShot(500, this, [this] {
+        if (isVisible()) FitFrameOnto(*this, AvailableScreenArea(frameGeometry().topLeft()));
+    });
 }
 
 void TVoyagermain::Konvertierenabbrchen1Click() {
@@ -198,6 +228,7 @@ void TVoyagermain::Konvertierenabbrchen1Click() {
 // Qt has already inverted the check mark when a checkable item's handler runs.
 void TVoyagermain::Pause1Click() {
     worker_->control().setPaused(item("Pause1")->isChecked());
+    updateStatus();
 }
 
 void TVoyagermain::Beenden1Click() {
@@ -211,6 +242,11 @@ void TVoyagermain::BildindieZiwschenablagekopieren1Click() {
 // The five settings items: the run reads them again for each file it starts.
 void TVoyagermain::giffileClick() {
     worker_->control().setOptions(currentOptions());
+}
+
+void TVoyagermain::Fehlerliste1Click() {
+    if (!failureDialog_) failureDialog_ = new FailureDialog(this);
+    failureDialog_->showList(failures_);
 }
 
 void TVoyagermain::Info1Click() {
@@ -229,12 +265,14 @@ void TVoyagermain::AufneueVersionprfen1Click() {
 #endif
 }
 
-// The folder prompt of every run: Lastdir preselected while it still names a folder; a
+// The folder prompt of every run: Lastdir preselected while it still names a folder, else
+// the home folder (never the working folder the program happened to be started in); a
 // confirmed choice becomes Lastdir.
 bool TVoyagermain::askStartFolder() {
     if (!Lastdir.isEmpty() && !QFileInfo(Lastdir).isDir()) Lastdir.clear();
     const std::optional<QString> folder =
-        shell_->chooseFolder(this, QStringLiteral("Startverzeichnis wählen"), Lastdir);
+        shell_->chooseFolder(this, QStringLiteral("Startverzeichnis wählen"),
+                             Lastdir.isEmpty() ? QDir::homePath() : Lastdir);
     if (!folder) return false;
     Lastdir = QDir::cleanPath(*folder);
     return true;
@@ -245,6 +283,8 @@ void TVoyagermain::prepareRun() {
     control.reset();
     control.setOptions(currentOptions());
     control.setPaused(item("Pause1")->isChecked());
+    failures_.clear();
+    if (failureDialog_) failureDialog_->hide();
     setRunning(true);
 }
 
@@ -263,7 +303,16 @@ void TVoyagermain::BatchProcessClick() {
     Closing = false;
     if (!askStartFolder()) return;
     RunSettings settings;
-    settings.scriptFolder = ToPath(paths_.tempFolder);
+    // Never a fixed name in the shared temporary folder, where another user could plant or
+    // swap the script: a fresh folder only this user can enter.
+    try {
+        unusedScriptFolder_ = ToQString(MakePrivateFolder(ToPath(paths_.tempFolder)));
+    } catch (const std::exception& error) {
+        shell_->showError(this, QStringLiteral("Die Dekomprimierung kann nicht beginnen: ") +
+                                    QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    settings.scriptFolder = ToPath(unusedScriptFolder_);
     settings.programFolder = ToPath(QFileInfo(programFile_).absolutePath());
     prepareRun();
     // Either batch item handles Voyager and Viking Orbiter files alike.
@@ -271,10 +320,12 @@ void TVoyagermain::BatchProcessClick() {
 }
 
 void TVoyagermain::setRunning(bool running) {
+    running_ = running;
     for (const RunItem& runItem : runItems_)
         runItem.action->setEnabled(runItem.available && !running);
     progress_->setRange(0, 0); // busy until the run knows how many files it has
     progress_->setVisible(running);
+    updateStatus();
 }
 
 void TVoyagermain::showCaption(const QString& caption) {
@@ -294,20 +345,84 @@ void TVoyagermain::showPicture(const QImage& picture) {
     Image1->adjustSize();
 }
 
-// The caption is the status line and keeps the run's own texts; a file that gave no picture
-// is named below, so the user learns why.
-void TVoyagermain::showFailedFile(const QString& file, const QString& reason) {
-    statusBar()->showMessage(QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
+// The caption keeps the run's own texts; the files that gave no picture are counted below
+// and listed, each once, in the failure list.
+void TVoyagermain::addProblem(const ReportedProblem& problem) {
+    failures_.add(problem);
+    updateStatus();
 }
 
 void TVoyagermain::showRunFailure(const QString& reason) {
-    if (!closeWhenIdle_) shell_->showError(this, reason);
+    if (!closing_) shell_->showError(this, reason);
 }
 
 void TVoyagermain::runEnded() {
+    // A pass that was cancelled or found nothing to decompress leaves no script to run.
+    if (!unusedScriptFolder_.isEmpty()) RemoveScriptFolder(unusedScriptFolder_);
+    unusedScriptFolder_.clear();
     setRunning(false);
     emit runFinished();
-    if (closeWhenIdle_) close();
+}
+
+void TVoyagermain::startScript(const QString& script, qint64 files) {
+    unusedScriptFolder_.clear();
+    try {
+        shell_->startScript(script);
+    } catch (const std::exception& error) {
+        shell_->showError(this, QStringLiteral("Die Dekomprimierung kann nicht gestartet "
+                                               "werden: ") +
+                                    QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    auto* watch = new ScriptWatch(script, files, this);
+    connect(watch, &ScriptWatch::finished, this, [this, watch](const ScriptStatus& status) {
+        scriptEnded(status, watch->files());
+        watch->deleteLater();
+    });
+    scriptText_ = QStringLiteral("Dekomprimierung läuft: ") +
+                  CountText(files, QStringLiteral("Datei"), QStringLiteral("Dateien"));
+    updateStatus();
+}
+
+void TVoyagermain::scriptEnded(const ScriptStatus& status, qint64 files) {
+    const auto failed = static_cast<qsizetype>(status.failed);
+    const QString of = QStringLiteral(" von ") + QString::number(files);
+    QString text;
+    if (failed > 0)
+        text = QStringLiteral("pcdcomp ist an ") + QString::number(failed) + of +
+               (files == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien")) +
+               QStringLiteral(" gescheitert");
+    else if (!status.interrupted())
+        text = QStringLiteral("pcdcomp hat ") +
+               CountText(files, QStringLiteral("Datei"), QStringLiteral("Dateien")) +
+               QStringLiteral(" dekomprimiert");
+    if (status.interrupted())
+        text = QStringLiteral("Dekomprimierung abgebrochen") +
+               (text.isEmpty() ? QString() : QStringLiteral(", ") + text);
+    else
+        text = QStringLiteral("Dekomprimierung beendet: ") + text;
+    scriptText_ = text;
+    // The caption is a run's while one is going.
+    if (!worker_->active())
+        setWindowTitle(status.interrupted() ? QStringLiteral("Dekomprimierung abgebrochen")
+                                            : QStringLiteral("Dekomprimierung beendet."));
+    updateStatus();
+}
+
+QString TVoyagermain::statusText() const {
+    return status_->text();
+}
+
+void TVoyagermain::updateStatus() {
+    QStringList parts;
+    if (item("Pause1")->isChecked())
+        parts << (running_ ? QStringLiteral("Angehalten: Datei > Pause setzt den Lauf fort")
+                           : QStringLiteral("Pause ist eingeschaltet: ein Lauf wartet, bis sie "
+                                            "aufgehoben wird"));
+    if (!failures_.empty()) parts << failures_.summary();
+    if (!scriptText_.isEmpty()) parts << scriptText_;
+    status_->setText(parts.join(QStringLiteral("  ·  ")));
+    failureButton_->setVisible(!failures_.empty());
 }
 
 } // namespace halvorin

@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "command.h"
+#include "failure_list.h"
 #include "form_placement.h"
 #include "picture.h"
 #include "run_worker.h"
@@ -13,15 +14,19 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QProgressBar;
+class QToolButton;
 
 namespace halvorin {
 
+class FailureDialog;
 class TInfoDialog;
+struct ScriptStatus;
 
 // The program's title: the task bar's name and the settings subfolder's.
 inline const QString kApplicationTitle = QStringLiteral("Halvorin");
@@ -33,9 +38,10 @@ class TVoyagermain : public QMainWindow {
 
   public:
     // paths are the process-wide settings folders; creation moves them into the
-    // application's subfolder. screen is the primary screen's size the placement is kept on.
+    // application's subfolder. screen is the area the window is kept on; by default the
+    // available area of the screen its stored position lies on.
     TVoyagermain(SettingsPaths& paths, const QString& programFile, std::unique_ptr<Shell> shell,
-                 QSize screen = PrimaryScreenSize(), QWidget* parent = nullptr);
+                 std::optional<QRect> screen = std::nullopt, QWidget* parent = nullptr);
     ~TVoyagermain() override;
 
     // The about box, created hidden right after the window.
@@ -49,12 +55,17 @@ class TVoyagermain : public QMainWindow {
     // The options as the check marks of the settings menu hold them now.
     RunOptions currentOptions() const;
     RunWorker& worker() { return *worker_; }
+    // The files of the last run that gave no picture or an incomplete one.
+    const FailureList& failures() const { return failures_; }
+    // What the status bar says of the run, the pause and the decompression script.
+    QString statusText() const;
 
   public slots:
     void Konvertierenabbrchen1Click();
     void Pause1Click();
     void Beenden1Click();
     void BildindieZiwschenablagekopieren1Click();
+    void Fehlerliste1Click();
     void giffileClick();
     void BatchProcessClick();
     void Info1Click();
@@ -67,6 +78,7 @@ class TVoyagermain : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildMenu();
@@ -81,9 +93,12 @@ class TVoyagermain : public QMainWindow {
     void showCaption(const QString& caption);
     void showProgress(qint64 done, qint64 total);
     void showPicture(const QImage& picture);
-    void showFailedFile(const QString& file, const QString& reason);
+    void addProblem(const ReportedProblem& problem);
     void showRunFailure(const QString& reason);
     void runEnded();
+    void startScript(const QString& script, qint64 files);
+    void scriptEnded(const ScriptStatus& status, qint64 files);
+    void updateStatus();
     QAction* item(const char* name) const;
 
     // The design's state. Each worker of a run draws into a bitmap and range of its own and
@@ -101,6 +116,12 @@ class TVoyagermain : public QMainWindow {
     QLabel* Image1 = nullptr;
     QImage picture_;
     QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QToolButton* failureButton_ = nullptr;
+    FailureDialog* failureDialog_ = nullptr;
+    FailureList failures_;
+    QString scriptText_;         // what the last decompression script did, or that it runs
+    QString unusedScriptFolder_; // the private folder of a pass until its script is started
 
     SettingsPaths& paths_;
     QString programFile_;
@@ -115,7 +136,9 @@ class TVoyagermain : public QMainWindow {
     };
     std::vector<RunItem> runItems_;
     bool settingsSaved_ = false;
-    bool closeWhenIdle_ = false;
+    bool running_ = false; // a run or pass started by this window has not ended yet
+    bool closing_ = false;
+    bool fittedOnScreen_ = false;
 };
 
 } // namespace halvorin

@@ -40,13 +40,15 @@ class RunWorker::Observer : public RunObserver {
         emit worker_.pictureWritten(ToQImage(bitmap));
     }
     void fileProblem(const FileProblem& problem) override {
-        emit worker_.fileFailed(ToQString(problem.path), QString::fromStdString(problem.detail));
+        emit worker_.problemReported({ToQString(problem.path), problem.problem, problem.error,
+                                      QString::fromStdString(problem.detail), true});
     }
     void runEnded(const RunSummary& summary) override {
         emit worker_.captionChanged(EndCaption(summary));
         // A script without a file to decompress would only flash a terminal window.
         if (summary.queued > 0 && !summary.script.empty())
-            emit worker_.scriptWritten(ToQString(summary.script));
+            emit worker_.scriptWritten(ToQString(summary.script),
+                                       static_cast<qint64>(summary.queued));
     }
 
   private:
@@ -65,6 +67,7 @@ class RunWorker::Observer : public RunObserver {
 
 RunWorker::RunWorker(QObject* parent)
     : QObject(parent), observer_(std::make_unique<Observer>(*this)) {
+    qRegisterMetaType<ReportedProblem>();
     connect(&watcher_, &QFutureWatcher<void>::finished, this, [this] {
         active_ = false;
         emit finished();

@@ -11,6 +11,16 @@
 
 namespace halvorin {
 
+// A file that gave no picture, or only an incomplete one, as the run reported it.
+// structured is false for a report that only had an English text (no Problem kind).
+struct ReportedProblem {
+    QString path;
+    Problem problem = Problem::Other;
+    int error = 0;
+    QString detail;
+    bool structured = true;
+};
+
 // Runs a command away from the window's thread and hands what
 // it reports back as queued signals: the window never blocks, and the run's threads never
 // touch a widget.
@@ -37,11 +47,12 @@ class RunWorker : public QObject {
     void captionChanged(const QString& caption);
     void progressChanged(qint64 done, qint64 total);
     void pictureWritten(const QImage& picture);
-    void fileFailed(const QString& file, const QString& reason);
+    void problemReported(const halvorin::ReportedProblem& problem);
     // The run could not go on (the search or the script failed); the reason for the user.
     void runFailed(const QString& reason);
-    // The decompression pass wrote its script.
-    void scriptWritten(const QString& script);
+    // The decompression pass wrote its script, for `files` files; the script leaves its
+    // status file beside itself when it ends.
+    void scriptWritten(const QString& script, qint64 files);
     void finished();
 
   private:
@@ -55,3 +66,5 @@ class RunWorker : public QObject {
 };
 
 } // namespace halvorin
+
+Q_DECLARE_METATYPE(halvorin::ReportedProblem)

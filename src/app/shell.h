@@ -23,7 +23,9 @@ class Shell {
     virtual void openUrl(const QUrl& url) = 0;
     // An error the user has to know about (the settings could not be saved, a pass failed).
     virtual void showError(QWidget* parent, const QString& text) = 0;
-    // Starts the decompression script detached; the program never waits for it.
+    // Starts the decompression script detached, in a terminal window where there is one; the
+    // program never waits for it (the window learns its end from its status file). Throws
+    // when not even a plain sh could be started.
     virtual void startScript(const QString& script) = 0;
 };
 

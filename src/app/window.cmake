@@ -1,12 +1,17 @@
 # The main window, the settings module and start-up. Included from CMakeLists.txt.
 
 add_library(halvorin_app_core STATIC
+  failure_dialog.cpp
+  failure_list.cpp
   form_placement.cpp
   ini_file.cpp
   main_menu.cpp
   main_window.cpp
   picture_image.cpp
+  problem_text.cpp
+  qt_translations.cpp
   run_worker.cpp
+  script_watch.cpp
   settings_paths.cpp
   shell.cpp
   stored_options.cpp

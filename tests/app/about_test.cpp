@@ -92,38 +92,48 @@ TEST_F(AboutBox, SameVersionOnTheServerIsNoNewerVersion) {
               (QList<QByteArray>{"HEAD " + path(ownName(".ver")), "GET " + path(ownName(".ver"))}));
 }
 
-TEST_F(AboutBox, AnyOtherServerVersionAsksWithBothNumbers) {
+TEST_F(AboutBox, OnlyANewerServerVersionAsksWithBothNumbers) {
+    const QString noNewer = "Derzeit befindet sich keine aktuellere Version auf dem Server";
+    const QString connectionError = "Problem beim Verbinden mit dem Server";
     const struct {
         TestHttpServer::Route versionFile;
-        const char* server;
+        const char* question; // the server version asked about, or nothing
+        QString message;
     } cases[] = {
-        {{.body = "1.07"}, "1,00"}, // the point ends the number
-        {{.body = "1,07\r\n"}, "1,07"},
-        {{.body = "1,05"}, "1,05"}, // older also asks
-        {{.body = "1,0,6"}, "1,00"},
-        {{.body = ""}, "1,00"},
-        {{.status = 404, .body = "missing"}, "1,00"},
-        {{.body = "1,06", .getStatus = 500}, "1,00"},
+        {{.body = "1,07\r\n"}, "1,07", {}},
+        {{.body = "2,00"}, "2,00", {}},
+        {{.body = "1,05"}, nullptr, noNewer}, // older: nothing to upgrade to
+        {{.body = "1.07"}, nullptr, noNewer}, // the point ends the number: 1
+        {{.body = "1,0,6"}, nullptr, connectionError},
+        {{.body = ""}, nullptr, connectionError},
+        {{.body = "version"}, nullptr, connectionError},
+        {{.status = 404, .body = "missing"}, nullptr, connectionError},
+        {{.body = "1,06", .getStatus = 500}, nullptr, connectionError},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.versionFile.body.constData());
         auto dialog = makeDialog(0);
         ui->answerYes = false;
         server.route(path(ownName(".ver")), c.versionFile);
         runCheck(*dialog);
-        EXPECT_EQ(ui->questions, QStringList{kGermanQuestion.arg("1,06", c.server)})
-            << c.versionFile.body.constData();
-        EXPECT_TRUE(ui->messages.isEmpty()) << "No is the end of the check";
+        if (c.question)
+            EXPECT_EQ(ui->questions, QStringList{kGermanQuestion.arg("1,06", c.question)});
+        else
+            EXPECT_TRUE(ui->questions.isEmpty()) << ui->questions.join('|').toStdString();
+        if (c.message.isEmpty())
+            EXPECT_TRUE(ui->messages.isEmpty()) << "No is the end of the check";
+        else
+            EXPECT_EQ(ui->messages, QStringList{c.message});
     }
     EXPECT_FALSE(server.requests().contains("HEAD " + path(ownName(".zip"))));
 }
 
-TEST_F(AboutBox, UnreachableServerCountsAsVersionOne) {
+TEST_F(AboutBox, UnreachableServerShowsTheConnectionErrorAndOffersNothing) {
     auto dialog = makeDialog(0);
     dialog->setDownloadUrl(TestHttpServer::unreachableFolderUrl());
-    ui->answerYes = false;
     runCheck(*dialog);
-    EXPECT_EQ(ui->questions, QStringList{kGermanQuestion.arg("1,06", "1,00")});
-    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->questions.isEmpty());
+    EXPECT_EQ(ui->messages, QStringList{"Problem beim Verbinden mit dem Server"});
 }
 
 TEST_F(AboutBox, ProgramWithoutVersionStopsSilently) {
@@ -307,6 +317,22 @@ TEST_F(AboutBox, LanguageChoosesCaptionsAndTexts) {
         EXPECT_EQ(dialog->findChild<QPushButton*>("homepagebut")->text(), c.buttons[1]);
         EXPECT_EQ(dialog->findChild<QPushButton*>("emailbut")->text(), c.buttons[2]);
         EXPECT_EQ(dialog->findChild<QPushButton*>("okbut")->text(), "&OK");
+        // Hints and the copyright line speak the box's language too.
+        const bool german = c.language == 0;
+        EXPECT_EQ(dialog->findChild<QPushButton*>("emailbut")->toolTip(),
+                  german ? "Schreibt E-Mail an den Autor" : "Writes an e-mail to the author");
+        EXPECT_EQ(dialog->findChild<QLabel*>("versionlabel")->toolTip().startsWith("Geben Sie"),
+                  german);
+        EXPECT_EQ(dialog->findChild<QLabel*>("copyrightlabel")->text().contains("Rechte"), german);
+        // Every caption fits its button, and the buttons neither overlap nor leave the box.
+        int right = 0;
+        for (const char* name : {"okbut", "getnewversion", "homepagebut", "emailbut"}) {
+            const auto* button = dialog->findChild<QPushButton*>(name);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            EXPECT_GT(button->x(), right) << name;
+            right = button->geometry().right();
+        }
+        EXPECT_LT(right, dialog->width());
 
         dialog->showInfo();
         EXPECT_EQ(dialog->windowTitle(), QString(c.captionPrefix) + "Halvorin");

@@ -33,7 +33,7 @@ TEST_F(WindowTest, CreationMovesTheSettingsFileAndLoadsIt) {
                                                      "[einstellungen]\n"
                                                      "png=yes\nJPG=0x1\nHelligkeit=1\n"
                                                      "Lastdir=/data/vg\n");
-    TVoyagermain& w = open(QSize(1920, 1080));
+    TVoyagermain& w = open(QRect(0, 0, 1920, 1080));
     EXPECT_FALSE(QFile::exists(makerFolder() + "halvorin.ini"));
     const RunOptions options = w.currentOptions();
     EXPECT_TRUE(options.png); // "yes" is no integer: the design's check mark stays
@@ -41,7 +41,23 @@ TEST_F(WindowTest, CreationMovesTheSettingsFileAndLoadsIt) {
     EXPECT_TRUE(options.stretch);
     EXPECT_FALSE(options.gif);
     EXPECT_EQ(w.lastdir(), "/data/vg");
-    EXPECT_EQ(PlacementOf(w), (Placement{1888, 926, 0, 155}));
+    // Narrowed and moved up until the whole frame is on the screen.
+    EXPECT_EQ(PlacementOf(w), (Placement{1920 - 16, 926, 0, 1080 - 926 - 48}));
+}
+
+// The design's placement is taller than a 1366 x 768 screen with a panel: the whole window,
+// frame and status bar included, must still be on it.
+TEST_F(WindowTest, FirstStartOnASmallScreenPutsTheWholeWindowOnIt) {
+    const QRect available(0, 28, 1366, 740); // a panel along the top
+    TVoyagermain& w = open(available);
+    const Placement p = PlacementOf(w);
+    const QRect outer(p.left, p.top, p.width + kFrameAllowance.left() + kFrameAllowance.right(),
+                      p.height + kFrameAllowance.top() + kFrameAllowance.bottom());
+    EXPECT_TRUE(available.contains(outer))
+        << p.width << "x" << p.height << "+" << p.left << "+" << p.top;
+    EXPECT_EQ(p.width, 862);
+    EXPECT_EQ(p.left, 332);
+    EXPECT_EQ(p.top, 28);
 }
 
 TEST_F(WindowTest, StartUpRemovesAStaleRunScriptFromTheSettingsFolder) {
@@ -75,7 +91,8 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
           {"Pause1", "&Pause", "Ctrl+P", "Pause1Click", true, false},
           {"Beenden1", "&Beenden", "Alt+F4", "Beenden1Click", false, false},
           {"BildindieZiwschenablagekopieren1", "Bild in die Ziwschenablage kopieren", "",
-           "BildindieZiwschenablagekopieren1Click", false, false}}},
+           "BildindieZiwschenablagekopieren1Click", false, false},
+          {"Fehlerliste1", "&Fehlerliste anzeigen", "", "Fehlerliste1Click", false, false}}},
         {"KleineKrper1",
          "Kleine Körper",
          {{"Giotto1", "Giotto", "", "Giotto1Click", false, false}}},

@@ -1,5 +1,6 @@
 // The window's side of a run: the folder prompt, the run on its own threads, and what comes
 // back (captions, progress, the last picture), pause, cancel and closing.
+#include "failure_dialog.h"
 #include "ini_file.h"
 #include "window_fixture.h"
 
@@ -7,7 +8,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <filesystem>
 
 #ifdef HALVORIN_HAVE_ABOUT
 #include "infodialog.h"
@@ -16,17 +23,24 @@
 namespace halvorin::test {
 namespace {
 
+// A whole Galileo frame: a text label ended by a zero byte, then 800 line records of
+// 1000 bytes whose 200-byte prefix opens with the record marker.
+std::vector<std::uint8_t> GalileoFrame() {
+    std::vector<std::uint8_t> bytes(1000 + 800 * 1000, 0x41);
+    bytes[500] = 0;
+    for (std::size_t record = 1000; record < bytes.size(); record += 1000) {
+        bytes[record] = 2;
+        bytes[record + 1] = bytes[record + 2] = bytes[record + 3] = 0;
+        bytes[record + 126] = 30;
+    }
+    return bytes;
+}
+
 class RunWiringTest : public WindowTest {
   protected:
-    // A folder with one file the Galileo command converts: a label, then 800 line records
-    // from position 1000 on, the first opening with the line marker.
+    // A folder with one file the Galileo command converts.
     QString galileoFolder() {
-        std::vector<std::uint8_t> frame(1000 + 800 * 1000, 0x41);
-        frame[5] = 0;
-        frame[1000] = 2;
-        frame[1001] = frame[1002] = frame[1003] = 0;
-        frame[1126] = 30;
-        WriteBytes(dir / "frames/12345.img", frame);
+        WriteBytes(dir / "frames/12345.img", GalileoFrame());
         return Q(dir / "frames");
     }
     QString png() const { return Q(dir / "frames/12345.png"); }
@@ -71,7 +85,8 @@ TEST_F(RunWiringTest, ALastdirThatNoLongerExistsIsEmptiedBeforeThePrompt) {
     EXPECT_EQ(w.lastdir(), Q(dir / "gone"));
     item("Galileo")->trigger();
     ASSERT_EQ(shell->promptInitials.size(), 1);
-    EXPECT_TRUE(shell->promptInitials.front().isEmpty());
+    // Not the folder the program happened to be started in.
+    EXPECT_EQ(shell->promptInitials.front(), QDir::homePath());
     EXPECT_TRUE(w.lastdir().isEmpty());
 }
 
@@ -82,7 +97,7 @@ TEST_F(RunWiringTest, ALastdirThatExistsIsPreselected) {
     item("Galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
     item("Galileo")->trigger();
-    EXPECT_EQ(shell->promptInitials, (QStringList{"", folder}));
+    EXPECT_EQ(shell->promptInitials, (QStringList{QDir::homePath(), folder}));
     EXPECT_EQ(w.lastdir(), folder);
 }
 
@@ -106,19 +121,23 @@ TEST_F(RunWiringTest, ConvertedPictureIsShownAndGoesToTheClipboard) {
     EXPECT_EQ(copied.pixel(0, 0), shown.pixel(0, 0));
 }
 
-TEST_F(RunWiringTest, PauseHoldsTheRunAndReleasingItLetsItFinish) {
+TEST_F(RunWiringTest, PausePressedBeforeARunHoldsItAndSaysSo) {
     shell->folderAnswers = {galileoFolder()};
     TVoyagermain& w = open();
     item("Pause1")->trigger();
+    EXPECT_TRUE(w.statusText().contains("Pause ist eingeschaltet")) << w.statusText().toStdString();
     item("Galileo")->trigger();
     Settle();
     EXPECT_TRUE(w.runActive());
     EXPECT_FALSE(QFile::exists(png()));
+    EXPECT_TRUE(w.statusText().contains("Angehalten")) << w.statusText().toStdString();
 
     item("Pause1")->trigger();
+    EXPECT_FALSE(w.statusText().contains("Angehalten"));
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(QFile::exists(png()));
     EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_TRUE(w.statusText().isEmpty()) << w.statusText().toStdString();
 }
 
 TEST_F(RunWiringTest, CancelStopsAPausedRun) {
@@ -154,25 +173,16 @@ TEST_F(RunWiringTest, SettingsItemsReachTheRunAtOnce) {
     EXPECT_FALSE(options.gif);
 }
 
-TEST_F(RunWiringTest, ClosingDuringARunSavesAtOnceAndEndsWhenTheRunHasStopped) {
-    struct CloseCounter : QObject {
-        int closes = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Close) ++closes;
-            return false;
-        }
-    } counter;
-
+TEST_F(RunWiringTest, ClosingDuringARunSavesAtOnceAndStopsTheRun) {
     shell->folderAnswers = {galileoFolder()};
     TVoyagermain& w = open();
-    w.installEventFilter(&counter);
     w.show();
     item("Pause1")->trigger(); // holds the run, as a long file would
     item("Galileo")->trigger();
     Settle(100);
     ASSERT_TRUE(w.runActive());
 
-    EXPECT_FALSE(w.close()); // not yet: the files in hand finish first
+    EXPECT_TRUE(w.close()); // the window goes at once
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(QFile::exists(paths.settingsFile)); // saved at once
     EXPECT_EQ(IniFile::load(paths.settingsFile).value("Einstellungen", "Lastdir"),
@@ -181,8 +191,43 @@ TEST_F(RunWiringTest, ClosingDuringARunSavesAtOnceAndEndsWhenTheRunHasStopped) {
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(w.windowTitle(), "Konvertierung abgebrochen");
     EXPECT_FALSE(QFile::exists(png()));
-    EXPECT_EQ(counter.closes, 2); // the window closed itself once the run had stopped
-    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(shell->errors.isEmpty());
+}
+
+// The program's own quit path: the application quits when its last window closes, and
+// main's window then waits for the run. Closing during a run must end the event loop.
+TEST_F(RunWiringTest, ClosingDuringARunEndsTheProgramsEventLoop) {
+    struct QuitOnLastWindow {
+        QuitOnLastWindow() { QApplication::setQuitOnLastWindowClosed(true); }
+        ~QuitOnLastWindow() { QApplication::setQuitOnLastWindowClosed(false); }
+    } quitOnLastWindow;
+    for (const char* how : {"Beenden1", "close box"}) {
+        SCOPED_TRACE(how);
+        shell->folderAnswers = {galileoFolder()};
+        TVoyagermain& w = open();
+        w.show();
+        item("Pause1")->trigger();
+        item("Galileo")->trigger();
+        Settle(100);
+        ASSERT_TRUE(w.runActive());
+
+        QTimer::singleShot(0, &w, [&w, this, how] {
+            if (QString(how) == "Beenden1")
+                item("Beenden1")->trigger();
+            else
+                w.windowHandle()->close(); // as the window manager's close box does
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        watchdog.start(20000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the event loop kept running without a window";
+        watchdog.stop();
+
+        window.reset(); // as main's window goes out of scope: waits for the file in hand
+        EXPECT_FALSE(QFile::exists(png()));
+        EXPECT_TRUE(QFile::exists(paths.settingsFile));
+    }
 }
 
 TEST_F(RunWiringTest, BothBatchItemsRunTheDecompressionPassAndStartItsScript) {
@@ -196,8 +241,21 @@ TEST_F(RunWiringTest, BothBatchItemsRunTheDecompressionPassAndStartItsScript) {
         item(name)->trigger();
         ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(w.windowTitle(), "1 von 1 Dateien werden konvertiert");
-        EXPECT_EQ(shell->startedScripts, QStringList{paths.tempFolder + "run.sh"});
-        EXPECT_TRUE(QFile::exists(paths.tempFolder + "run.sh"));
+        ASSERT_EQ(shell->startedScripts.size(), 1);
+        // Never a fixed name in the shared temporary folder: a fresh folder of the user's own.
+        const QFileInfo script(shell->startedScripts.front());
+        EXPECT_EQ(script.fileName(), "run.sh");
+        EXPECT_TRUE(script.isFile());
+        const QFileInfo scriptFolder(script.absolutePath());
+        EXPECT_EQ(scriptFolder.absolutePath(), Q(dir / "runtime"));
+        EXPECT_TRUE(scriptFolder.fileName().startsWith("halvorin-"));
+        EXPECT_FALSE(scriptFolder.isSymLink());
+        const QFile::Permissions ownerGroupOther(0x7077);
+        EXPECT_EQ(scriptFolder.permissions() & ownerGroupOther,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(QFile::exists(paths.tempFolder + "run.sh"));
+        EXPECT_TRUE(w.statusText().contains("Dekomprimierung läuft: 1 Datei"))
+            << w.statusText().toStdString();
         EXPECT_TRUE(shell->errors.isEmpty());
         window.reset();
     }
@@ -211,6 +269,88 @@ TEST_F(RunWiringTest, APassWithNothingToDecompressStartsNoScript) {
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(w.windowTitle(), "Keine Dateien zum konvertieren");
     EXPECT_TRUE(shell->startedScripts.isEmpty());
+    EXPECT_TRUE(QDir(Q(dir / "runtime")).isEmpty()) << "its unused private folder is gone";
+}
+
+// pcdcomp as the script finds it beside the program: fails on names starting with C0002.
+void InstallFakePcdcomp(const QString& folder) {
+    QDir().mkpath(folder);
+    WriteText(ToStd(folder + "/pcdcomp"),
+              "#!/bin/sh\ncase \"$1\" in C0002*) exit 1 ;; esac\nprintf x > \"$2\"\n");
+    QFile::setPermissions(folder + "/pcdcomp",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The script really runs, detached and unseen as where no terminal exists; the window learns
+// from the status file it leaves when it has finished and on how many files pcdcomp failed.
+TEST_F(RunWiringTest, TheScriptsEndAndPcdcompsFailuresAreShownWithoutATerminal) {
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    shell->runScripts = true;
+    InstallFakePcdcomp(Q(dir / "bin"));
+    for (const char* name : {"C0001.IMQ", "C0002.IMQ", "C0003.IMQ"})
+        WriteBytes(dir / "imq" / name, std::vector<std::uint8_t>(2000, 0x20));
+    shell->folderAnswers = {Q(dir / "imq")};
+    TVoyagermain& w = open();
+    item("BatchProcessVikingVoyager1")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_EQ(shell->startedScripts.size(), 1);
+    const QString folder = QFileInfo(shell->startedScripts.front()).absolutePath();
+
+    ASSERT_TRUE(WaitFor([&w] { return w.windowTitle() == "Dekomprimierung beendet."; }))
+        << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.statusText().contains("pcdcomp ist an 1 von 3 Dateien gescheitert"))
+        << w.statusText().toStdString();
+    EXPECT_TRUE(QFile::exists(Q(dir / "imq/C0001.xxx")));
+    EXPECT_FALSE(QFile::exists(Q(dir / "imq/C0002.xxx")));
+    EXPECT_TRUE(QFile::exists(Q(dir / "imq/C0003.xxx")));
+    EXPECT_TRUE(WaitFor([&folder] { return !QFileInfo::exists(folder); }))
+        << "the private folder goes once the script has finished";
+}
+
+// Files that gave no picture: each once, its reason without the path, counted at the end and
+// listed where the user can read and copy them.
+TEST_F(RunWiringTest, FailedFilesAreCountedAndListedEachOnce) {
+    QDir().mkpath(Q(dir / "frames"));
+    WriteBytes(dir / "frames/12345.img", GalileoFrame());
+    for (const char* name : {"12346.img", "12347.img"})
+        std::filesystem::create_symlink(dir / "nowhere", dir / "frames" / name);
+    shell->folderAnswers = {Q(dir / "frames")};
+    TVoyagermain& w = open();
+    EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+    item("Galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_TRUE(w.statusText().contains("2 Dateien konnten nicht konvertiert werden"))
+        << w.statusText().toStdString();
+    EXPECT_TRUE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+    ASSERT_EQ(w.failures().entries().size(), 2u);
+    for (const FailureList::Entry& entry : w.failures().entries()) {
+        EXPECT_TRUE(entry.path.endsWith("12346.img") || entry.path.endsWith("12347.img"));
+        EXPECT_FALSE(entry.reason.contains(entry.path)) << entry.reason.toStdString();
+        EXPECT_FALSE(entry.reason.contains("frames")) << entry.reason.toStdString();
+    }
+
+    item("Fehlerliste1")->trigger();
+    auto* dialog = w.findChild<FailureDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    const QString shown = dialog->shownText();
+    EXPECT_EQ(shown.count("12346.img"), 1);
+    EXPECT_EQ(shown.count("12347.img"), 1);
+    EXPECT_FALSE(shown.contains("12345.img"));
+    dialog->findChild<QPushButton*>("AllesKopieren")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), shown);
+
+    // The next run starts a list of its own.
+    shell->folderAnswers = {Q(dir / "empty")};
+    QDir().mkpath(Q(dir / "empty"));
+    item("Galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(w.failures().empty());
+    EXPECT_TRUE(w.statusText().isEmpty()) << w.statusText().toStdString();
+    EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
 }
 
 #ifdef HALVORIN_HAVE_ABOUT

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "decompression_pass.h"
 #include "main_window.h"
+#include "path_text.h"
 #include "settings_paths.h"
 #include "shell.h"
 #include "temp_dir.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <deque>
 #include <functional>
@@ -33,6 +36,7 @@ struct ShellRecord {
     std::vector<QUrl> openedUrls;
     QStringList errors;
     QStringList startedScripts;
+    bool runScripts = false; // start them for real, as the desktop does
 };
 
 class FakeShell : public Shell {
@@ -50,7 +54,10 @@ class FakeShell : public Shell {
     }
     void openUrl(const QUrl& url) override { record_->openedUrls.push_back(url); }
     void showError(QWidget*, const QString& text) override { record_->errors << text; }
-    void startScript(const QString& script) override { record_->startedScripts << script; }
+    void startScript(const QString& script) override {
+        record_->startedScripts << script;
+        if (record_->runScripts) StartScriptDetached(ToPath(script));
+    }
 
   private:
     std::shared_ptr<ShellRecord> record_;
@@ -66,9 +73,23 @@ class WindowTest : public ::testing::Test {
         system.programFile = Q(dir / "bin/halvorin");
         QDir().mkpath(system.tempFolder);
         QDir().mkpath(system.documentsFolder);
+        // The decompression script's private folders go here, not into the user's own.
+        QDir().mkpath(Q(dir / "runtime"));
+        QFile::setPermissions(Q(dir / "runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        hadRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Q(dir / "runtime")));
+    }
+    ~WindowTest() override {
+        window.reset();
+        if (hadRuntime_)
+            qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
     }
 
-    TVoyagermain& open(QSize screen = QSize(1920, 1200)) {
+    TVoyagermain& open(QRect screen = QRect(0, 0, 1920, 1200)) {
         paths = DetermineSettingsPaths(system);
         window = std::make_unique<TVoyagermain>(paths, system.programFile,
                                                 std::make_unique<FakeShell>(shell), screen);
@@ -103,6 +124,10 @@ class WindowTest : public ::testing::Test {
     SettingsPaths paths;
     std::shared_ptr<ShellRecord> shell = std::make_shared<ShellRecord>();
     std::unique_ptr<TVoyagermain> window;
+
+  private:
+    QByteArray oldRuntime_;
+    bool hadRuntime_ = false;
 };
 
 } // namespace halvorin::test

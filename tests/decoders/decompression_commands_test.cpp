@@ -83,6 +83,22 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The two lines of each file in a script, without the script's header and ending.
+std::vector<std::string> FileLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(text))
+        if (line.starts_with("cd -- ") || line.starts_with("pcdcomp ")) lines.push_back(line);
+    return lines;
+}
+
+std::string CdLine(const fs::path& folder) {
+    return "cd -- " + ShellQuote(folder.string()) + " &&";
+}
+
+std::string PcdcompLine(const std::string& input, const std::string& output) {
+    return "pcdcomp '" + input + "' '" + output + "' 4 || failed=$((failed + 1))";
+}
+
 // Records the events of a run; the window's captions are made from these.
 class Recorder : public RunObserver {
   public:
@@ -155,12 +171,9 @@ TEST_F(DecompressionPass, VoyagerLabelsFollowTheRecordChainVikingLabelsTheNulByt
     EXPECT_NE(Converted(RecordLabelToText), Converted(NulLabelToText));
 
     // "c*.imq" is searched before "f*.imq", whatever the folders.
-    const auto lines = Lines(ReadText(result.script));
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[2], "cd -- " + ShellQuote((tree() / "v").string()) + " || exit 1");
-    EXPECT_EQ(lines[3], "pcdcomp 'C0001.IMQ' 'C0001.xxx' 4");
-    EXPECT_EQ(lines[4], "cd -- " + ShellQuote(tree().string()) + " || exit 1");
-    EXPECT_EQ(lines[5], "pcdcomp 'F0001.IMQ' 'F0001.xxx' 4");
+    EXPECT_THAT(FileLines(ReadText(result.script)),
+                ElementsAre(CdLine(tree() / "v"), PcdcompLine("C0001.IMQ", "C0001.xxx"),
+                            CdLine(tree()), PcdcompLine("F0001.IMQ", "F0001.xxx")));
 }
 
 TEST_F(DecompressionPass, TwelveFilesOfWhichThreeNeedDecompressing) {
@@ -190,12 +203,14 @@ TEST_F(DecompressionPass, TwelveFilesOfWhichThreeNeedDecompressing) {
     EXPECT_EQ(ReadBytes(tree() / "sub/C11.lbl").size(), ImqLabelLength());
 
     const auto lines = Lines(ReadText(result.script));
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "#!/bin/sh");
     EXPECT_EQ(lines[1], "PATH=" + ShellQuote(program().string()) + ":\"$PATH\"; export PATH");
-    EXPECT_EQ(lines[3], "pcdcomp 'c10.imq' 'c10.xxx' 4");
-    EXPECT_EQ(lines[5], "pcdcomp 'C11.IMQ' 'C11.xxx' 4");
-    EXPECT_EQ(lines[7], "pcdcomp 'f12.imq' 'f12.xxx' 4");
+    const auto files = FileLines(ReadText(result.script));
+    ASSERT_EQ(files.size(), 6u);
+    EXPECT_EQ(files[1], PcdcompLine("c10.imq", "c10.xxx"));
+    EXPECT_EQ(files[3], PcdcompLine("C11.IMQ", "C11.xxx"));
+    EXPECT_EQ(files[5], PcdcompLine("f12.imq", "f12.xxx"));
     EXPECT_EQ(result.script, temp() / "run.sh");
 }
 
@@ -213,7 +228,8 @@ TEST_F(DecompressionPass, NothingToDecompressWritesTheHeaderAlone) {
     WriteText(tree() / "c01.xxx", "x");
     const RunSummary result = run();
     EXPECT_EQ(result.queued, 0u);
-    EXPECT_EQ(Lines(ReadText(result.script)).size(), 2u);
+    EXPECT_EQ(Lines(ReadText(result.script)).front(), "#!/bin/sh");
+    EXPECT_TRUE(FileLines(ReadText(result.script)).empty());
     EXPECT_TRUE(fs::exists(tree() / "c01.lbl")); // the label all the same
 }
 
@@ -271,7 +287,7 @@ TEST_F(DecompressionPass, AnUnreadableFileIsReportedAndLeftOut) {
     EXPECT_THAT(recorder_.failed, ElementsAre(tree() / "c02.imq"));
     EXPECT_EQ(result.failed, 1u);
     EXPECT_EQ(result.queued, 2u);
-    EXPECT_EQ(Lines(ReadText(result.script)).size(), 6u);
+    EXPECT_EQ(FileLines(ReadText(result.script)).size(), 4u);
 }
 
 TEST_F(DecompressionPass, OnlyTheLabelIsReadForTheLabel) {

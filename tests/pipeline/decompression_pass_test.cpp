@@ -42,6 +42,18 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The two lines of each file in a script, without the script's header and ending.
+std::vector<std::string> FileLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(text))
+        if (line.starts_with("cd -- ") || line.starts_with("pcdcomp ")) lines.push_back(line);
+    return lines;
+}
+
+std::string CdLine(const fs::path& folder) {
+    return "cd -- " + ShellQuote(folder.string()) + " &&";
+}
+
 // The files of a tree in list order, as a run hands them to the script writer.
 std::vector<fs::path> Listed(const fs::path& tree) {
     std::vector<fs::path> files;
@@ -56,7 +68,8 @@ TEST(DecompressionScript, NoFileListedGivesAnEmptyScriptAndNoneQueuedTheHeaderAl
     WriteText(dir / "run.sh", "left from before\n");
     EXPECT_EQ(ReadText(WriteDecompressionScript(dir.path(), dir / "prog", 0, {})), "");
     const fs::path script = WriteDecompressionScript(dir.path(), dir / "prog", 3, {});
-    EXPECT_EQ(Lines(ReadText(script)).size(), 2u);
+    EXPECT_EQ(Lines(ReadText(script)).front(), "#!/bin/sh");
+    EXPECT_TRUE(FileLines(ReadText(script)).empty());
     EXPECT_TRUE((fs::status(script).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
 
@@ -171,9 +184,8 @@ TEST(DecompressionScript, RelativeStartFolderStillGivesAbsolutePaths) {
     WriteDecompressionScript("tmp", "prog", 1, {"tree/x/c01.imq"});
     fs::current_path(before);
     const auto lines = Lines(ReadText(dir / "tmp/run.sh"));
-    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "PATH=" + ShellQuote((dir / "prog").string()) + ":\"$PATH\"; export PATH");
-    EXPECT_EQ(lines[2], "cd -- " + ShellQuote((dir / "tree/x").string()) + " || exit 1");
+    EXPECT_EQ(FileLines(ReadText(dir / "tmp/run.sh")).front(), CdLine(dir / "tree/x"));
 }
 
 // Sets an environment variable for one test and puts the old value back.

@@ -20,6 +20,15 @@ AboutTexts GermanAboutTexts() {
         .getNewVersionCaption = QStringLiteral("&Neue Version"),
         .homepageCaption = QStringLiteral("&Homepage"),
         .emailCaption = QStringLiteral("&Mail schreiben"),
+        .copyright = QStringLiteral("Copyright © Kestrine. Alle Rechte vorbehalten."),
+        .versionHint = QStringLiteral("Geben Sie diese Informationen bei Kontaktaufnahme an"),
+        .dateHint = QStringLiteral("Speicherdatum dieser Version"),
+        .copyrightHint = QStringLiteral("Der Programmierer dieses Programmes"),
+        .homepageLabelHint = QStringLiteral("Die Homepage mit interessanten Themen"),
+        .getNewVersionHint =
+            QStringLiteral("Holt eine neue Version dieses Programmes über das Internet"),
+        .homepageButtonHint = QStringLiteral("Springt zur Homepage des Autors"),
+        .emailHint = QStringLiteral("Schreibt E-Mail an den Autor"),
     };
 }
 
@@ -41,6 +50,15 @@ AboutTexts EnglishAboutTexts() {
         .getNewVersionCaption = QStringLiteral("&Get new version"),
         .homepageCaption = QStringLiteral("Visit &homepage"),
         .emailCaption = QStringLiteral("Send &email"),
+        .copyright = QStringLiteral("Copyright © Kestrine. All rights reserved."),
+        .versionHint = QStringLiteral("Please give this information when you contact us"),
+        .dateHint = QStringLiteral("The date this version was saved"),
+        .copyrightHint = QStringLiteral("The author of this program"),
+        .homepageLabelHint = QStringLiteral("The home page, with more to discover"),
+        .getNewVersionHint =
+            QStringLiteral("Fetches a new version of this program over the Internet"),
+        .homepageButtonHint = QStringLiteral("Opens the author's home page"),
+        .emailHint = QStringLiteral("Writes an e-mail to the author"),
     };
 }
 

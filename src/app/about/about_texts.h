@@ -22,6 +22,15 @@ struct AboutTexts {
     QString getNewVersionCaption;
     QString homepageCaption;
     QString emailCaption;
+    QString copyright;
+    // The hints (tooltips) of the labels and buttons.
+    QString versionHint;
+    QString dateHint;
+    QString copyrightHint;
+    QString homepageLabelHint;
+    QString getNewVersionHint;
+    QString homepageButtonHint;
+    QString emailHint;
 };
 
 AboutTexts GermanAboutTexts();

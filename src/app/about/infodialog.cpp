@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 namespace halvorin {
 namespace {
@@ -117,9 +118,37 @@ void TInfoDialog::FormCreate(int userLanguage) {
     Homepage = QString::fromUtf8(build::kHomepageUrl);
     Mailadresse = QString::fromUtf8(build::kMail);
     texts_ = AboutTextsFor(userLanguage);
+    applyLanguage();
+}
+
+// Captions, hints and the copyright line all follow the box's language; the buttons then
+// grow to their captions where the design's widths are too narrow, pushing the ones to
+// their right along and the box wider where needed.
+void TInfoDialog::applyLanguage() {
     getnewversion->setText(texts_.getNewVersionCaption);
     homepagebut->setText(texts_.homepageCaption);
     emailbut->setText(texts_.emailCaption);
+    SetLabelText(copyrightlabel, texts_.copyright);
+    versionlabel->setToolTip(texts_.versionHint);
+    datumlabel->setToolTip(texts_.dateHint);
+    copyrightlabel->setToolTip(texts_.copyrightHint);
+    homepagelabel->setToolTip(texts_.homepageLabelHint);
+    getnewversion->setToolTip(texts_.getNewVersionHint);
+    homepagebut->setToolTip(texts_.homepageButtonHint);
+    emailbut->setToolTip(texts_.emailHint);
+
+    constexpr int kGap = 8;
+    int right = -kGap;
+    for (QPushButton* button : {okbut, getnewversion, homepagebut, emailbut}) {
+        QRect place = button->geometry();
+        place.moveLeft(std::max(place.left(), right + kGap));
+        place.setWidth(std::max(place.width(), button->sizeHint().width()));
+        button->setGeometry(place);
+        right = place.right();
+    }
+    const int width = std::max(kClientWidth, right + 15);
+    setFixedSize(width, kClientHeight);
+    StatusBar->setGeometry(0, kClientHeight - kStatusBarHeight, width, kStatusBarHeight);
 }
 
 void TInfoDialog::FormShow() {

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QUrl>
+#include <cmath>
 
 namespace halvorin {
 namespace {
@@ -21,8 +22,11 @@ namespace {
 constexpr qint64 kVersionFileLimit = 64 * 1024;
 // The archive is held in memory; a hostile server must not be able to exhaust it.
 constexpr qint64 kArchiveLimit = qint64{256} * 1024 * 1024;
-// A failed version request counts as this server version (and usually leads to the question).
-constexpr double kUnknownServerVersion = 1.0;
+// Versions are numbers with two decimals; compared in hundredths, no rounding error can
+// make equal versions differ.
+long long Hundredths(double version) {
+    return std::llround(version * 100.0);
+}
 
 } // namespace
 
@@ -33,22 +37,30 @@ void TInfoDialog::getnewversionClick() {
           &TInfoDialog::versionFileArrived, &TInfoDialog::versionFileFailed);
 }
 
+// A version file that holds no version number says as little as one that never came.
 void TInfoDialog::versionFileArrived(QByteArray body) {
-    compareVersions(ParseServerVersion(body).value_or(kUnknownServerVersion));
+    const std::optional<double> version = ParseServerVersion(body);
+    if (!version) return versionFileFailed();
+    compareVersions(*version);
 }
 
+// Without the server's version there is nothing to offer: an upgrade to a made-up version
+// would only download whatever the server holds, perhaps an older one.
 void TInfoDialog::versionFileFailed() {
-    compareVersions(kUnknownServerVersion);
+    double installed = 0.0;
+    if (GetVersionNumber(installed, programVersion_))
+        ui_->information(this, texts_.connectionError);
+    setRunning(false);
 }
 
 void TInfoDialog::compareVersions(double serverVersion) {
     serverVersion_ = serverVersion;
     if (!GetVersionNumber(installedVersion_, programVersion_)) return setRunning(false);
-    if (installedVersion_ == serverVersion_) {
+    // Only a newer version is worth an upgrade; an older one on the server is no news.
+    if (Hundredths(serverVersion_) <= Hundredths(installedVersion_)) {
         ui_->information(this, texts_.noNewerVersion);
         return setRunning(false);
     }
-    // Any difference counts, an older version on the server too.
     if (!ui_->confirm(this, versionMessage(texts_.upgradeQuestion))) return setRunning(false);
     fetch(Zipname, kArchiveLimit, &TInfoDialog::archiveArrived, &TInfoDialog::archiveFailed);
 }

@@ -1,5 +1,7 @@
 // Starting the decompression pass's script. No shell command string is ever built: the
 // script's path travels as one argv entry.
+#include "script_launch.h"
+
 #include "decompression_pass.h"
 #include "errors.h"
 
@@ -7,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -120,7 +123,40 @@ int SpawnDetached(std::vector<std::string> args) {
     return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
+// XDG_RUNTIME_DIR is only trusted as its definition promises: an absolute path to a real
+// folder (not a link) of this user that nobody else may enter.
+std::optional<std::filesystem::path> UsableRuntimeFolder() {
+    const char* value = std::getenv("XDG_RUNTIME_DIR");
+    if (value == nullptr || value[0] != '/') return std::nullopt;
+    struct stat st {};
+    if (::lstat(value, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return std::nullopt;
+    return std::filesystem::path(value);
+}
+
 } // namespace
+
+std::filesystem::path MakePrivateFolder(const std::filesystem::path& fallbackParent) {
+    const std::filesystem::path parent =
+        UsableRuntimeFolder().value_or(std::filesystem::absolute(fallbackParent));
+    // mkdtemp creates the folder with mode 0700 and fails rather than reuse or follow
+    // anything already there under the name it drew.
+    std::string name = (parent / "halvorin-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) throw IoError(parent, errno);
+    return name;
+}
+
+std::optional<ScriptStatus> ReadScriptStatus(const std::filesystem::path& statusFile) {
+    std::ifstream in(statusFile);
+    ScriptStatus status;
+    long long failed = -1;
+    long long files = -1;
+    if (!(in >> failed >> files >> status.exitCode) || failed < 0 || files < 0) return std::nullopt;
+    status.failed = static_cast<std::size_t>(failed);
+    status.files = static_cast<std::size_t>(files);
+    return status;
+}
 
 void StartScriptDetached(const std::filesystem::path& script) {
     const std::string path = std::filesystem::absolute(script).string();
