@@ -7,3 +7,5 @@ halvorin_test(vicar_cli_tests SOURCES cli/vicar_cli_test.cpp pipeline/picture_re
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 halvorin_test(viking_cli_tests SOURCES cli/viking_cli_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(mariner_cli_tests SOURCES cli/mariner_cli_test.cpp pipeline/picture_readers.cpp
+              LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)

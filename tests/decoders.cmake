@@ -25,3 +25,7 @@ halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS h
 halvorin_test(viking_lander_colour_tests
   SOURCES decoders/viking_lander_colour_test.cpp pipeline/picture_readers.cpp
   LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(ebcdic_tests SOURCES decoders/support/ebcdic_test.cpp LIBS halvorin_decoder_support)
+halvorin_test(mariner_tests
+  SOURCES decoders/mariner_test.cpp decoders/mariner_commands_test.cpp pipeline/picture_readers.cpp
+  LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)

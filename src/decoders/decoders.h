@@ -5,6 +5,9 @@
 namespace halvorin {
 
 // One per decoder file; the registry lists them in menu order.
+Command Mariner10Command();
+Command Mariner9RawCommand();
+Command Mariner9PdsCommand();
 Command GalileoCommand();
 Command VoyagerPass1Command();
 Command VikingOrbiterPass1Command();

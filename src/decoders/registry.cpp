@@ -10,6 +10,9 @@ const std::vector<Command>& Commands() {
         MessengerCommand(),
         PathfinderCommand(),
         MgsCommand(),
+        Mariner10Command(),   // Venus /Merkur
+        Mariner9RawCommand(), // Mars
+        Mariner9PdsCommand(), // Mars
         GalileoCommand(),
         VoyagerPass1Command(),
         VoyagerPass2Command(),

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace halvorin {
@@ -497,6 +498,73 @@ INSTANTIATE_TEST_SUITE_P(Viking, VikingDamagedFiles, ::testing::ValuesIn(VikingD
                          [](const ::testing::TestParamInfo<VikingDamage>& param) {
                              return param.param.name;
                          });
+
+// Mariner files (968-byte records): one byte short of the first line, a line and a byte,
+// labels of codes without ASCII, and sizes at and past the product's 4 MiB cap, under the
+// archive name and both raw names.
+struct MarinerDamage {
+    std::string name;
+    std::size_t size;
+    std::uint8_t fill;
+    bool mustFail;
+    int rows;
+    bool complete;
+};
+
+class DamagedMarinerFiles
+    : public ::testing::TestWithParam<std::tuple<const char*, MarinerDamage, bool>> {};
+
+TEST_P(DamagedMarinerFiles, FailCleanlyOrDrawWhatTheRecordsHold) {
+    const auto& [id, damage, stretch] = GetParam();
+    const Command& command = *FindCommand(id);
+    test::TempDir dir;
+    const fs::path input = dir / (std::string(id) == "mariner9-pds" ? "mr9a0001.img"
+                                  : std::string(id) == "mariner10"  ? "mve_0123.001"
+                                                                    : "mme_0123.001");
+    test::WriteBytes(input, std::vector<std::uint8_t>(damage.size, damage.fill));
+    RawData raw;
+    Bitmap bitmap(800, 800, PixelFormat::Grey8);
+    BrightnessRange range;
+    DecodeContext context{raw, bitmap, range, stretch, input};
+    if (damage.mustFail) {
+        try {
+            command.decode(input, context);
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodeError&) {
+        } catch (const IoError&) {
+        }
+        return;
+    }
+    const DecodeResult result = command.decode(input, context);
+    EXPECT_EQ(result.rows, damage.rows);
+    EXPECT_EQ(result.complete, damage.complete);
+    EXPECT_EQ(bitmap.width(), 832);
+    EXPECT_EQ(bitmap.height(), damage.rows);
+    // Every pixel is the fill byte, stretched or not: a flat image keeps its level.
+    for (int y = 0; y < damage.rows; ++y)
+        for (int x = 0; x < 832; ++x) ASSERT_EQ(bitmap.row(y)[x], damage.fill) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mariner, DamagedMarinerFiles,
+    ::testing::Combine(
+        ::testing::Values("mariner9-pds", "mariner9-raw", "mariner10"),
+        ::testing::Values(MarinerDamage{"OneByteShortOfALine", 1935, 0x40, true, 0, false},
+                          MarinerDamage{"LabelRecordAlone", 968, 0xC1, true, 0, false},
+                          MarinerDamage{"LabelWithoutAsciiAndOneLine", 1936, 0xFF, false, 1, true},
+                          MarinerDamage{"OneLineAndAByte", 1937, 0x3F, false, 1, false},
+                          MarinerDamage{"AtTheCap", std::size_t{4} << 20, 0xBB, false, 700, true},
+                          MarinerDamage{"PastTheCap", (std::size_t{4} << 20) + 1, 0x11, true, 0,
+                                        false}),
+        ::testing::Bool()),
+    [](const auto& param) {
+        std::string name = std::string(std::get<0>(param.param)) + "_" +
+                           std::get<1>(param.param).name +
+                           (std::get<2>(param.param) ? "_stretched" : "");
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 } // namespace
 } // namespace halvorin

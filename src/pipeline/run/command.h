@@ -79,7 +79,8 @@ struct Command {
 
     // Only files whose path passes are converted (no caption, nothing else).
     std::function<bool(const std::filesystem::path&)> nameFilter;
-    // Where pictures are named from; empty means the input path itself.
+    // Pictures are named this + their extension; empty means the input path with its
+    // extension replaced.
     std::function<std::filesystem::path(const std::filesystem::path&)> outputBase;
     // Skip a format whose extension text occurs in the input's path.
     bool skipPathsContainingExtension = false;

@@ -198,12 +198,15 @@ class TreeRun {
             if (command_.skipPathsContainingExtension &&
                 input.string().find(ext) != std::string::npos)
                 continue;
-            const fs::path picture = ReplaceExtension(base, ext);
+            // A command's own output base is used whole: a dot in it is not an extension.
+            const fs::path picture = command_.outputBase
+                                         ? fs::path(base.string() + std::string(ext))
+                                         : ReplaceExtension(input, ext);
             if (nameExists(picture)) continue;
             const std::optional<DecodeResult> decoded = decode(worker, input, base, options);
             if (!decoded) continue;
             const bool deleting = options.deleteRaw && decoded->complete;
-            if (!save(worker, base, picture, format.code, deleting)) return;
+            if (!save(worker, picture, format.code, deleting)) return;
             if (deleting) SyncFolder(picture.parent_path());
             report(input, picture, worker.bitmap, decoded->complete);
             // Only now, with a complete picture and its folder on disk.
@@ -214,10 +217,9 @@ class TreeRun {
 
     // False when the picture appeared since the run looked: someone else has made it,
     // so this file counts as done (and nothing is deleted on the strength of theirs).
-    bool save(Worker& worker, const fs::path& base, const fs::path& picture, std::uint8_t code,
-              bool flush) {
+    bool save(Worker& worker, const fs::path& picture, std::uint8_t code, bool flush) {
         try {
-            SavePicture(worker.encoder, worker.bitmap, base, code, command_.gifReduction,
+            SavePicture(worker.encoder, worker.bitmap, picture, code, command_.gifReduction,
                         flush ? Flush::Yes : Flush::No);
         } catch (const IoError& e) {
             if (e.error() != EEXIST || e.path() != picture) throw;

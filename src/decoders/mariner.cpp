@@ -1,0 +1,144 @@
+// Mariner 9 archive ".img" files (ASCII label record, lines at record offset 136) and the
+// Mariner 9 and 10 raw files (EBCDIC label record, lines at offset 0, numeric extensions):
+// both 968-byte records of 832-pixel lines, at most 700 of them.
+#include "mariner.h"
+
+#include "decoder_toolkit.h"
+#include "ebcdic.h"
+#include "errors.h"
+#include "names.h"
+#include "rawdata.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace halvorin {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file name's extension without its dot; empty when the name has no dot.
+std::string ExtensionText(const fs::path& input) {
+    const std::string name = input.filename().string();
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The label record's text up to its first NUL, translated from EBCDIC for raw files. The
+// translation works on a copy: the pixels behind the label are never translated.
+std::vector<std::uint8_t> LabelText(const RawData& raw, bool ebcdic) {
+    std::array<std::uint8_t, kMarinerRecord> record{};
+    raw.copy(0, record.data(), record.size());
+    if (ebcdic)
+        for (std::uint8_t& b : record) b = EbcdicToAscii(b);
+    const auto end = std::find(record.begin(), record.end(), std::uint8_t{0});
+    return {record.begin(), end};
+}
+
+} // namespace
+
+bool IsMarinerArchiveFile(const fs::path& input) {
+    const std::string name = input.filename().string();
+    const auto dot = name.rfind('.');
+    return dot != std::string::npos && EqualsNoCase(std::string_view(name).substr(dot), ".img");
+}
+
+bool HasNumericExtension(const fs::path& input) {
+    // "0," + extension must read as a decimal number: digits, then an optional exponent.
+    // An empty extension (a name ending in its dot) has nothing to read.
+    const std::string ext = ExtensionText(input);
+    std::size_t i = 0;
+    while (i < ext.size() && IsDigit(ext[i])) ++i;
+    if (i == 0) return false;
+    if (i == ext.size()) return true;
+    if (ext[i] != 'e' && ext[i] != 'E') return false;
+    ++i;
+    if (i < ext.size() && (ext[i] == '+' || ext[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < ext.size() && IsDigit(ext[i])) ++i;
+    return i > digits && i == ext.size();
+}
+
+fs::path MarinerRawOutputBase(const fs::path& input) {
+    std::string name = input.filename().string();
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot, 1);
+    return input.parent_path() / name;
+}
+
+DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
+    RawData& raw = context.raw;
+    const std::size_t count = ReadInputFile(raw, input, kMaxMarinerFile);
+    if (count < 2 * kMarinerRecord)
+        throw DecodeError(input, "shorter than two 968-byte records: no image line");
+
+    const bool archive = IsMarinerArchiveFile(input);
+    const fs::path side =
+        archive ? ReplaceExtension(input, ".lbl") : SidePath(MarinerRawOutputBase(input), ".lbl");
+    WriteSideFileUnlessExists(side, LabelText(raw, !archive));
+
+    const std::size_t records = count / kMarinerRecord - 1;
+    const int lines = static_cast<int>(std::min<std::size_t>(records, kMarinerMaxLines));
+    const RowLayout layout{static_cast<std::int64_t>(kMarinerRecord),
+                           static_cast<std::int64_t>(kMarinerRecord),
+                           archive ? static_cast<std::int64_t>(kMarinerArchivePrefix) : 0,
+                           kMarinerWidth,
+                           lines,
+                           SampleType::U8};
+    DecodeResult result = DrawImage(input, layout, context, context.stretch);
+    // A trailing part of a line record means the file was cut inside the image; records
+    // beyond the 700th line belong to no frame.
+    if (count % kMarinerRecord != 0 && records < kMarinerMaxLines) result.complete = false;
+    return result;
+}
+
+namespace {
+
+// The raw commands list every "mme_0*" or "mve_0*" file; label side files, pictures and
+// archive files of the same names stay out through the numeric-extension test.
+Command MarinerRawCommand(std::string id, std::string caption, std::string handler,
+                          std::string mask) {
+    Command c;
+    c.id = std::move(id);
+    c.caption = std::move(caption);
+    c.handler = std::move(handler);
+    c.masks = {std::move(mask)};
+    c.decode = DecodeMariner;
+    c.result = ResultUse::Height;
+    c.nameFilter = HasNumericExtension;
+    c.outputBase = MarinerRawOutputBase;
+    c.skipPathsContainingExtension = true;
+    c.maxInputSize = kMaxMarinerFile;
+    return c;
+}
+
+} // namespace
+
+Command Mariner9PdsCommand() {
+    Command c;
+    c.id = "mariner9-pds";
+    c.caption = "Mariner 9 PDS Daten";
+    c.handler = "Mariner9PDSDaten1Click";
+    c.masks = {"????????.img"};
+    c.decode = DecodeMariner;
+    c.result = ResultUse::Height;
+    c.skipPathsContainingExtension = true;
+    c.maxInputSize = kMaxMarinerFile;
+    return c;
+}
+
+Command Mariner9RawCommand() {
+    return MarinerRawCommand("mariner9-raw", "&Mariner 9 Rohdaten", "KonvertierenMariner9Click",
+                             "mme_0*.*");
+}
+
+Command Mariner10Command() {
+    return MarinerRawCommand("mariner10", "Mariner 10", "Mariner101Click", "mve_0*.*");
+}
+
+} // namespace halvorin
