@@ -4,25 +4,26 @@
 namespace halvorin {
 
 const std::vector<Command>& Commands() {
+    // In menu order; the comment names the menu.
     static const std::vector<Command> commands = {
-        GiottoCommand(),
-        MagellanCommand(),
-        MessengerCommand(),
-        PathfinderCommand(),
-        MgsCommand(),
-        Mariner10Command(),   // Venus /Merkur
-        Mariner9RawCommand(), // Mars
-        Mariner9PdsCommand(), // Mars
-        GalileoCommand(),
-        VoyagerPass1Command(),
-        VoyagerPass2Command(),
-        VikingOrbiterPass1Command(),
-        VikingDtmCommand(),
-        VikingOrbiterPass2Command(),
-        CassiniCommand(),
-        VoyagerCleanedCommand(),
-        VikingLanderCommand(),
-        VikingLanderColourCommand(),
+        GiottoCommand(),             // Kleine Körper
+        Mariner10Command(),          // Venus / Merkur
+        MagellanCommand(),           // Venus / Merkur
+        MessengerCommand(),          // Venus / Merkur
+        VikingOrbiterPass1Command(), // Mars
+        Mariner9RawCommand(),        // Mars
+        Mariner9PdsCommand(),        // Mars
+        VikingDtmCommand(),          // Mars
+        VikingOrbiterPass2Command(), // Mars
+        VikingLanderCommand(),       // Mars
+        VikingLanderColourCommand(), // Mars
+        PathfinderCommand(),         // Mars
+        MgsCommand(),                // Mars
+        VoyagerPass1Command(),       // outer planets
+        VoyagerPass2Command(),       // outer planets
+        GalileoCommand(),            // outer planets
+        CassiniCommand(),            // outer planets
+        VoyagerCleanedCommand(),     // outer planets
     };
     return commands;
 }
