@@ -317,6 +317,25 @@ TEST(ConvertTree, AnIncompleteImageIsWrittenReportedAndNeverDeleted) {
     EXPECT_EQ(r.problems[0].path, dir / "a.raw");
 }
 
+TEST(ConvertTree, ARawFileWhoseLabelCopyFailedIsNeverDeleted) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.raw", {9});
+    FakeCommand fake;
+    fake.command.decode = [&dir](const fs::path&, DecodeContext& c) {
+        c.bitmap.reset(2, 2);
+        DecodeResult result{2, true};
+        result.sideFileError = IoError(dir / "a.lbl", ENOSPC, IoDirection::Write);
+        return result;
+    };
+    Recorder r;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true, true), r);
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+    EXPECT_TRUE(fs::exists(dir / "a.raw"));
+    EXPECT_EQ(s.failed, 0u);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].problem, Problem::CannotWrite);
+}
+
 // Failures made by means that hold for root too.
 TEST(ConvertTree, APictureThatCannotBeWrittenKeepsTheRawFile) {
     struct Case {

@@ -205,7 +205,9 @@ class TreeRun {
             if (nameExists(picture)) continue;
             const std::optional<DecodeResult> decoded = decode(worker, input, base, options);
             if (!decoded) continue;
-            const bool deleting = options.deleteRaw && decoded->complete;
+            // A label copy that could not be written leaves the raw file as the only
+            // place its label is kept: it stays, like the raw file of a partial image.
+            const bool deleting = options.deleteRaw && decoded->complete && !decoded->sideFileError;
             if (!save(worker, picture, format.code, deleting)) return;
             if (deleting) SyncFolder(picture.parent_path());
             report(input, picture, worker.bitmap, decoded->complete);
