@@ -1,5 +1,6 @@
 #include "decompression_pass.h"
 #include "errors.h"
+#include "script_lines.h"
 #include "shell_quote.h"
 #include "temp_dir.h"
 
@@ -26,33 +27,10 @@ using test::TempDir;
 using test::WriteBytes;
 using test::WriteText;
 
-std::string ReadText(const fs::path& path) {
-    const auto bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const auto end = text.find('\n', from);
-        lines.push_back(text.substr(from, end - from));
-        from = end + 1;
-    }
-    return lines;
-}
-
-// The two lines of each file in a script, without the script's header and ending.
-std::vector<std::string> FileLines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (const std::string& line : Lines(text))
-        if (line.starts_with("cd -- ") || line.starts_with("pcdcomp ")) lines.push_back(line);
-    return lines;
-}
-
-std::string CdLine(const fs::path& folder) {
-    return "cd -- " + ShellQuote(folder.string()) + " &&";
-}
+using test::CdLine;
+using test::FileLines;
+using test::Lines;
+using test::ReadText;
 
 // The files of a tree in list order, as a run hands them to the script writer.
 std::vector<fs::path> Listed(const fs::path& tree) {
