@@ -4,6 +4,7 @@ halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp LIBS hal
 halvorin_test(decoder_support_tests
   SOURCES decoders/support/companions_test.cpp decoders/support/draw_image_test.cpp
           decoders/support/geometry_test.cpp decoders/support/input_file_test.cpp
+          decoders/support/memory_files_test.cpp
           decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
           decoders/support/side_files_test.cpp
   LIBS halvorin_decoder_support)

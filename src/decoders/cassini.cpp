@@ -31,7 +31,7 @@ int Keyword(const RawData& raw, const char* keyword) {
 
 DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    ReadInputFile(raw, input, kMaxFile);
+    ReadInputFile(context, input, kMaxFile);
     const int recsize = Keyword(raw, "RECSIZE=");
     const int lblsize = Keyword(raw, "LBLSIZE=");
     const int nl = Keyword(raw, "NL=");
@@ -57,7 +57,7 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
                   : VicarLittleEndian(raw, kCassiniWindow) ? SampleType::U16LE
                                                            : SampleType::U16BE;
     CheckLayout(input, layout, raw, kCaps);
-    WriteLabelFile(raw, input, static_cast<std::size_t>(lblsize));
+    WriteLabelFile(context, raw, input, static_cast<std::size_t>(lblsize));
 
     PrepareGrey(context.bitmap, ns, nl);
     GreyMap map;

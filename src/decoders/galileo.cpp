@@ -75,7 +75,7 @@ bool GalileoNameFilter(const std::filesystem::path& input) {
 
 DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxGalileoFile));
+    const auto count = static_cast<std::int64_t>(ReadInputFile(context, input, kMaxGalileoFile));
     // Every frame opens with its text label; a file that does not (empty, zeros, noise
     // under a frame's name) has no image to show.
     if (count == 0 || raw.at(0) < 32 || raw.at(0) > 126)
@@ -93,7 +93,7 @@ DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& co
 
     const RowLayout layout{start, kRecord, kPrefix, kSide, kSide, SampleType::U8};
     CheckLayout(input, layout, raw);
-    WriteLabelFile(raw, input, FindFirstZero(raw));
+    WriteLabelFile(context, raw, input, FindFirstZero(raw));
     PrepareGrey(context.bitmap, kSide, kSide);
     return CopyRows(raw, layout, GreyMap{}, context.bitmap);
 }

@@ -65,7 +65,7 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
 
 DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxLabelFile);
+    const std::size_t count = ReadInputFile(context, input, kMaxLabelFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
     const std::int64_t samples = label.integer("LINE_SAMPLES").value_or(0);
     const std::int64_t lines = label.integer("LINES").value_or(0);
@@ -73,7 +73,7 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
     const bool words = label.integer("SAMPLE_BITS").value_or(8) > 8;
     const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
 
-    const auto imagePath = FindCompanion(input, ".img");
+    const auto imagePath = FindCompanion(context, input, ".img");
     if (!imagePath) throw IoError(ImagePath(input), ENOENT);
     const RawData& image = ReadCompanion(context, 0, *imagePath, kMaxImageFile);
     const RowLayout layout{static_cast<std::int64_t>(std::min<std::uint64_t>(start, image.count())),

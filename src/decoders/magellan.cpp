@@ -22,7 +22,7 @@ constexpr std::size_t kMaxMagellanFile = std::size_t{64} << 20;
 
 DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxMagellanFile);
+    const std::size_t count = ReadInputFile(context, input, kMaxMagellanFile);
     const std::uint64_t start =
         std::min<std::uint64_t>(PdsLabel::Parse(raw.data(), std::min(count, kLabelBytes))
                                     .dataOffset("IMAGE")
@@ -31,7 +31,7 @@ DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& c
     const RowLayout layout{static_cast<std::int64_t>(start), 0, 0, kSide, kSide, SampleType::U8};
     CheckLayout(input, layout, raw);
 
-    WriteLabelFile(raw, input, static_cast<std::size_t>(start));
+    WriteLabelFile(context, raw, input, static_cast<std::size_t>(start));
     return DrawImage(input, layout, context, context.stretch);
 }
 

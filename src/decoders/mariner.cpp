@@ -73,14 +73,14 @@ fs::path MarinerRawOutputBase(const fs::path& input) {
 
 DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxMarinerFile);
+    const std::size_t count = ReadInputFile(context, input, kMaxMarinerFile);
     if (count < 2 * kMarinerRecord)
         throw DecodeError(input, "shorter than two 968-byte records: no image line");
 
     const bool archive = IsMarinerArchiveFile(input);
     const fs::path side =
         archive ? ReplaceExtension(input, ".lbl") : SidePath(MarinerRawOutputBase(input), ".lbl");
-    WriteSideFileUnlessExists(side, LabelText(raw, !archive));
+    WriteSideFileUnlessExists(context, side, LabelText(raw, !archive));
 
     const std::size_t records = count / kMarinerRecord - 1;
     const int lines = static_cast<int>(std::min<std::size_t>(records, kMarinerMaxLines));

@@ -92,7 +92,7 @@ std::optional<MessengerLayout> MessengerLadder(std::uint64_t fileSize, bool floa
 
 DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t size = ReadInputFile(raw, input, kMaxMessengerFile);
+    const std::size_t size = ReadInputFile(context, input, kMaxMessengerFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), size);
     const bool described = label.integer("LINES") && label.integer("LINE_SAMPLES") &&
                            label.integer("SAMPLE_BITS") && label.text("SAMPLE_TYPE");
@@ -100,7 +100,8 @@ DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& 
     CheckLayout(input, layout, raw);
     // 8-bit images are drawn as stored: the brightness stretch does not apply here.
     const DecodeResult result = DrawImage(input, layout, context, false);
-    ReplaceSideFile(LabelPath(input), LabelBytes(raw, static_cast<std::size_t>(layout.first)));
+    ReplaceSideFile(context, LabelPath(input),
+                    LabelBytes(raw, static_cast<std::size_t>(layout.first)));
     return result;
 }
 

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxMgsFile = std::size_t{128} << 20;
 
 DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxMgsFile);
+    const std::size_t count = ReadInputFile(context, input, kMaxMgsFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
     const auto lines = label.integer("LINES");
     const auto samples = label.integer("LINE_SAMPLES");
@@ -45,7 +45,7 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
                            SampleType::U8};
     CheckLayout(input, layout, raw);
 
-    WriteLabelFile(raw, input, static_cast<std::size_t>(start));
+    WriteLabelFile(context, raw, input, static_cast<std::size_t>(start));
     return DrawImage(input, layout, context, context.stretch);
 }
 

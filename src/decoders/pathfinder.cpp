@@ -32,7 +32,7 @@ std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b) {
 
 DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxPathfinderFile);
+    const std::size_t count = ReadInputFile(context, input, kMaxPathfinderFile);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
 
     const auto recordBytesGiven = label.integer("RECORD_BYTES");
@@ -61,7 +61,7 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
                            SampleType::U16BE};
     CheckLayout(input, layout, raw);
 
-    WriteLabelFile(raw, input, static_cast<std::size_t>(labelLength));
+    WriteLabelFile(context, raw, input, static_cast<std::size_t>(labelLength));
     return DrawImage(input, layout, context, false);
 }
 

@@ -15,15 +15,16 @@ namespace halvorin {
 namespace {
 
 // A missing or unreadable side file leaves the defaults: the missions' sizes are fixed.
-void ReadGeometry(const std::filesystem::path& input, RawData& raw, int& samples, int& lines) {
-    const auto label = FindNoCase(LabelPath(input));
+void ReadGeometry(const std::filesystem::path& input, DecodeContext& context, int& samples,
+                  int& lines) {
+    const auto label = FindCompanion(context, input, ".lbl");
     if (!label) return;
     try {
-        ReadRawHead(raw, *label, kLabelWindow); // all the scan looks at
+        ReadInputHead(context, *label, kLabelWindow); // all the scan looks at
     } catch (const IoError&) {
         return;
     }
-    ScanLinesAndSamples(raw, samples, lines);
+    ScanLinesAndSamples(context.raw, samples, lines);
 }
 
 } // namespace
@@ -32,13 +33,13 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
                               int defaultSamples, int defaultLines) {
     int samples = defaultSamples;
     int lines = defaultLines;
-    ReadGeometry(input, context.raw, samples, lines);
+    ReadGeometry(input, context, samples, lines);
     const GeometryCaps caps{kSecondPassMaxSide, kSecondPassMaxPixels};
     CheckSides(input, samples, lines, caps);
 
     RawData& raw = context.raw;
     // A file larger than the biggest picture we draw cannot be the one the label describes.
-    const std::size_t count = ReadInputFile(raw, input, kSecondPassMaxInput);
+    const std::size_t count = ReadInputFile(context, input, kSecondPassMaxInput);
     // An empty file means pcdcomp failed; a black picture would pass for a result and,
     // with deletion on, cost the user the compressed original.
     if (count == 0) throw DecodeError(input, "the decompressed image is empty");

@@ -69,7 +69,7 @@ Placement PlaceBlock(std::int64_t count, std::int64_t samples, std::int64_t line
 
 DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxInput));
+    const auto count = static_cast<std::int64_t>(ReadInputFile(context, input, kMaxInput));
     RawData text;
     const DtmLabel label = ReadDtmLabel(raw, text);
     if (label.bits < 8)
@@ -80,7 +80,7 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
     const Placement at = PlaceBlock(count, label.samples, label.lines, step);
     if (at.pixels < label.samples)
         throw DecodeError(input, "the file holds no whole line of its image");
-    WriteLabelFile(text, input, label.length);
+    WriteLabelFile(context, text, input, label.length);
 
     ByteTable table = IdentityTable();
     if (context.stretch) {

@@ -36,11 +36,13 @@ std::size_t LabelLength(const RawData& raw) {
 
 // Replaced on every decoding, as archive users expect a fresh copy; a side file that
 // cannot be written costs the label, not the picture, and is reported with the result.
-void WriteLanderLabel(const RawData& raw, const std::filesystem::path& base, DecodeResult& result) {
+void WriteLanderLabel(DecodeContext& context, const std::filesystem::path& base,
+                      DecodeResult& result) {
+    const RawData& raw = context.raw;
     const std::size_t length = LabelLength(raw);
     if (length == 0) return;
     try {
-        ReplaceSideFile(SidePath(base, ".lbl"), LabelBytes(raw, length));
+        ReplaceSideFile(context, SidePath(base, ".lbl"), LabelBytes(raw, length));
     } catch (const IoError& e) {
         result.sideFileError = e;
     }
@@ -76,14 +78,14 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
 
 DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxInput);
+    const std::size_t count = ReadInputFile(context, input, kMaxInput);
     int samples = kDefaultSamples;
     int lines = kDefaultLines;
     ScanLinesAndSamples(raw, samples, lines);
     const RowLayout layout = LanderLayout(count, samples, lines);
     CheckLayout(input, layout, raw); // a file with no image gets no label copy either
     DecodeResult label;
-    WriteLanderLabel(raw, context.outputBase, label);
+    WriteLanderLabel(context, context.outputBase, label);
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
     result.sideFileError = std::move(label.sideFileError);

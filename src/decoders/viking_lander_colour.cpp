@@ -30,11 +30,11 @@ struct Companions {
 
 // Both companions, or an error naming the first one missing (blue is looked for first):
 // the frame fails once, and its green file stays, instead of every format trying again.
-Companions FindChannels(const std::filesystem::path& green) {
+Companions FindChannels(const DecodeContext& context, const std::filesystem::path& green) {
     Companions found;
     for (const auto& [path, ext] :
          {std::pair{&found.blue, ".blu"}, std::pair{&found.red, ".red"}}) {
-        const auto companion = FindCompanion(green, ext);
+        const auto companion = FindCompanion(context, green, ext);
         if (!companion) throw IoError(ReplaceExtension(green, ext), ENOENT);
         *path = *companion;
     }
@@ -61,14 +61,14 @@ void DrawRow(std::uint8_t* out, std::int64_t k, int width, const Channel& red,
 
 DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(raw, input, kMaxInput);
+    const std::size_t count = ReadInputFile(context, input, kMaxInput);
     int samples = kDefaultSamples;
     int lines = kDefaultLines;
     ScanLinesAndSamples(raw, samples, lines);
     const RowLayout layout = LanderLayout(count, samples, lines);
     CheckLayout(input, layout, raw);
 
-    const Companions files = FindChannels(input);
+    const Companions files = FindChannels(context, input);
     const RawData& blueData = ReadCompanion(context, kBlueSlot, files.blue, kMaxInput);
     const RawData& redData = ReadCompanion(context, kRedSlot, files.red, kMaxInput);
     const Channel red{redData.data(), static_cast<std::int64_t>(redData.count())};

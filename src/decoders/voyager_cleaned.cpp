@@ -24,7 +24,7 @@ constexpr GeometryCaps kCaps{8192, std::int64_t{1} << 26};
 
 DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    ReadInputFile(raw, input, kMaxFile);
+    ReadInputFile(context, input, kMaxFile);
     const int lblsize = ScanVicarNumber(raw, "LBLSIZE=", kLblsizeWindow);
     if (lblsize == 0)
         throw DecodeError(input, "no VICAR label: LBLSIZE= is missing from its first 6000 bytes");
@@ -40,7 +40,7 @@ DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeCont
     // Everything that can refuse the file comes before the side file is touched: a file
     // that gives no picture leaves nothing behind.
     CheckLayout(input, layout, raw, kCaps);
-    WriteVicarLabelText(raw, input);
+    WriteVicarLabelText(context, input);
 
     PrepareGrey(context.bitmap, layout.samples, layout.lines);
     // The brightness stretch is for byte images; 'HALF' ones always span their range.

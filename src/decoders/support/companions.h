@@ -16,6 +16,11 @@ class RawData;
 std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& input,
                                                    std::string_view ext);
 
+// The same among the context's memory files when it has them, else on disk.
+std::optional<std::filesystem::path> FindCompanion(const DecodeContext& context,
+                                                   const std::filesystem::path& input,
+                                                   std::string_view ext);
+
 // Reads a companion file whole into the worker's companion buffer `slot` (0 or 1) and
 // returns that buffer; context.raw keeps the listed file. Throws IoError naming the path
 // when it cannot be read or is larger than maxBytes (checked before reading), and

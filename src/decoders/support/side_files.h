@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -8,6 +9,7 @@
 namespace halvorin {
 
 class RawData;
+struct DecodeContext;
 
 // The side file of an output base: base + ext ("C1234567" + ".lbl"). Unlike
 // ReplaceExtension, nothing of the base is cut: bases such as "ABCDEFGsun" carry no
@@ -24,6 +26,18 @@ bool WriteSideFileUnlessExists(const std::filesystem::path& path,
 // second copy in another case appears) through a temporary name: the side file is never
 // seen half-written. Throws IoError when it cannot be written.
 void ReplaceSideFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// What decoders call: the two above, or into the context's memory files when it has
+// them (a decode from memory writes nothing to disk).
+bool WriteSideFileUnlessExists(DecodeContext& context, const std::filesystem::path& path,
+                               std::span<const std::uint8_t> bytes);
+void ReplaceSideFile(DecodeContext& context, const std::filesystem::path& path,
+                     std::span<const std::uint8_t> bytes);
+
+// WriteLabelFile (labels.h) for decoders: the first n bytes of raw (zeros past its end) to
+// the input's ".lbl" unless one exists, or into the context's memory files.
+void WriteLabelFile(DecodeContext& context, const RawData& raw, const std::filesystem::path& input,
+                    std::size_t n);
 
 // The first n bytes of the data (zeros past its end) as a span for the two above.
 std::span<const std::uint8_t> LabelBytes(const RawData& raw, std::size_t n) noexcept;

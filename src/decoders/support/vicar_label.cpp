@@ -1,5 +1,6 @@
 #include "vicar_label.h"
 
+#include "command.h"
 #include "labels.h"
 #include "rawdata.h"
 #include "side_files.h"
@@ -90,6 +91,12 @@ void WriteVicarLabelText(const RawData& raw, const std::filesystem::path& input)
     const std::string text = VicarLabelText(raw);
     const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
     ReplaceSideFile(LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
+}
+
+void WriteVicarLabelText(DecodeContext& context, const std::filesystem::path& input) {
+    const std::string text = VicarLabelText(context.raw);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+    ReplaceSideFile(context, LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
 }
 
 } // namespace halvorin

@@ -8,6 +8,7 @@
 namespace halvorin {
 
 class RawData;
+struct DecodeContext;
 
 // VICAR labels are runs of KEYWORD=value items separated by blanks. Both VICAR products
 // read them the same way: the first occurrence of the keyword, byte for byte, wholly
@@ -38,5 +39,7 @@ std::string VicarLabelText(const RawData& raw);
 // any spelling) through a temporary name, so an interrupted write never leaves half a
 // label.
 void WriteVicarLabelText(const RawData& raw, const std::filesystem::path& input);
+// The same for the decoder's file (context.raw), through the context's side files.
+void WriteVicarLabelText(DecodeContext& context, const std::filesystem::path& input);
 
 } // namespace halvorin

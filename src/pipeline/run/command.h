@@ -19,6 +19,7 @@ namespace halvorin {
 
 class Bitmap;
 struct BrightnessRange;
+struct MemoryFiles;
 
 // Buffers for the files a decoder reads besides the listed one (the colour channels of a
 // composite, a detached image beside its label). Each worker owns one set, kept from file
@@ -37,6 +38,8 @@ struct DecodeContext {
     CompanionBuffers* companions = nullptr; // the worker's; null where no decoder needs them
     // Set when the run is cancelled: long work inside one file throws Cancelled.
     const std::atomic<bool>* cancel = nullptr;
+    // Files given as bytes (memory_files.h): set, nothing is read from or written to disk.
+    MemoryFiles* memory = nullptr;
 };
 
 // What a decoder drew. An incomplete image is still written (users want to see what is

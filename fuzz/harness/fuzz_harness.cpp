@@ -1,0 +1,243 @@
+#include "fuzz_harness.h"
+
+#include "bitmap.h"
+#include "brightness.h"
+#include "command.h"
+#include "errors.h"
+#include "imq.h"
+#include "labels.h"
+#include "memory_files.h"
+#include "names.h"
+#include "pds_label.h"
+#include "picture.h"
+#include "picture_encoder.h"
+#include "rawdata.h"
+#include "vicar_label.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <optional>
+
+namespace halvorin::fuzz {
+namespace {
+
+// The largest bitmap any decoder may answer with (the toolkit's default caps).
+constexpr long long kMaxPixels = 1LL << 26;
+
+void Expect(bool condition, const std::string& what) {
+    if (!condition) throw Finding(what);
+}
+
+// A name the mask matches: '?' becomes a digit (several commands want numeric names or
+// extensions), '*' a few digits. The folder is never looked at: the files are in memory.
+std::filesystem::path NameFor(const std::string& mask) {
+    std::string name;
+    for (char c : mask) {
+        if (c == '?')
+            name += '1';
+        else if (c == '*')
+            name += "2345";
+        else
+            name += c;
+    }
+    return std::filesystem::path("/fuzz") / name;
+}
+
+std::vector<const Command*> DrawingCommands() {
+    std::vector<const Command*> commands;
+    for (const Command& command : Commands())
+        if (command.decode && !command.decompress) commands.push_back(&command);
+    return commands;
+}
+
+// Decodes data (split into its parts) with command as a run's worker does; the bitmap is
+// the picture the run would write. False when the command refused the input.
+bool Decode(const Command& command, std::span<const std::uint8_t> data, Bitmap& bitmap) {
+    const auto parts = SplitParts(data);
+    // Derived from the input, so that a kept input replays the same way: which of the
+    // command's masks names the file, and the brightness stretch.
+    const std::string& mask = command.masks[(data.size() / 2) % command.masks.size()];
+    const bool stretch = data.size() % 2 == 1;
+
+    MemoryFiles files;
+    const std::filesystem::path input = NameFor(mask);
+    files.files.push_back({input, parts[0]});
+    const auto extensions = CompanionExtensions(command.id);
+    for (std::size_t k = 0; k < extensions.size() && k + 1 < parts.size(); ++k)
+        files.files.push_back({ReplaceExtension(input, extensions[k]), parts[k + 1]});
+
+    RawData raw;
+    raw.setSizeCap(command.maxInputSize);
+    BrightnessRange range;
+    CompanionBuffers companions;
+    bitmap.reset(command.fixedWidth ? command.fixedWidth : 800,
+                 command.fixedHeight ? command.fixedHeight : 800,
+                 command.preparation == Preparation::Colour ? PixelFormat::Rgb24
+                                                            : PixelFormat::Grey8);
+    DecodeContext context{raw, bitmap, range, stretch,
+                          command.outputBase ? command.outputBase(input) : input};
+    context.companions = &companions;
+    DecodeResult result;
+    try {
+        result = DecodeFromMemory(command, files, context);
+    } catch (const DecodeError&) {
+        return false;
+    } catch (const IoError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        throw Finding(command.id + ": out of memory");
+    } catch (const std::exception& e) {
+        throw Finding(command.id + ": neither DecodeError nor IoError: " + e.what());
+    }
+    Expect(bitmap.width() >= 1 && bitmap.height() >= 1, command.id + ": an empty bitmap");
+    Expect(static_cast<long long>(bitmap.width()) * bitmap.height() <= kMaxPixels,
+           command.id + ": a bitmap beyond the caps");
+    switch (command.result) {
+    case ResultUse::Height:
+        Expect(result.rows >= 1, command.id + ": a picture without rows");
+        Expect(result.rows <= bitmap.height(), command.id + ": more rows than the bitmap");
+        bitmap.setHeight(result.rows);
+        break;
+    case ResultUse::WriteWhenTrue:
+        Expect(result.rows == 0 || result.rows == 1, command.id + ": not a yes/no answer");
+        if (result.rows == 0) return false;
+        break;
+    case ResultUse::Ignored:
+        break;
+    }
+    return true;
+}
+
+void Imq(std::span<const std::uint8_t> data) {
+    try {
+        std::size_t lines = 0;
+        std::size_t width = 0;
+        const imq::DecodeSummary summary =
+            imq::Decompress(data, [&](std::span<const std::uint8_t> line) {
+                ++lines;
+                width = line.size();
+            });
+        Expect(summary.lines == lines, "imq: the summary counts other lines than it handed over");
+        Expect(lines == 0 || width == summary.layout.width, "imq: a line of the wrong width");
+        Expect(lines <= summary.layout.maxLines, "imq: more lines than the layout holds");
+    } catch (const imq::ImqError&) {
+    }
+}
+
+void Pds(std::span<const std::uint8_t> data) {
+    const PdsLabel label = PdsLabel::Parse(data.data(), data.size());
+    Expect(label.length() <= data.size(), "pds: a label longer than its file");
+    for (const char* keyword : {"LINES", "LINE_SAMPLES", "SAMPLE_BITS", "SAMPLE_TYPE",
+                                "RECORD_BYTES", "LABEL_RECORDS", "FILE_RECORDS", "RECORD_TYPE"}) {
+        if (const auto value = label.value(keyword)) ParsePdsNumber(*value);
+        label.text(keyword);
+        label.integer(keyword);
+    }
+    for (const char* object : {"IMAGE", "IMAGE_HEADER", "TABLE", "HISTOGRAM"}) {
+        label.pointer(object);
+        label.dataOffset(object);
+    }
+    if (const auto type = label.text("SAMPLE_TYPE"))
+        PdsSampleType(*type, label.integer("SAMPLE_BITS").value_or(8));
+}
+
+RawData Raw(std::span<const std::uint8_t> data) {
+    RawData raw;
+    raw.assign(data.data(), data.size());
+    return raw;
+}
+
+void Vicar(std::span<const std::uint8_t> data) {
+    const RawData raw = Raw(data);
+    const std::size_t window = static_cast<std::size_t>(ScanVicarNumber(raw, "LBLSIZE=", 6000));
+    for (const char* keyword : {"RECSIZE=", "NL=", "NS=", "NLB=", "NB=", "NBB="})
+        ScanVicarNumber(raw, keyword, window);
+    for (const char* keyword : {"FORMAT=", "INTFMT=", "TYPE=", "ORG="})
+        Expect(ScanVicarWord(raw, keyword, window).size() <= kMaxVicarWord,
+               "vicar: a word longer than its cap");
+    VicarLittleEndian(raw, window);
+    VicarLabelText(raw);
+}
+
+void LabelScans(std::span<const std::uint8_t> data) {
+    RawData raw = Raw(data);
+    int samples = 800;
+    int lines = 800;
+    ScanLinesAndSamples(raw, samples, lines);
+    ScanSampleBits(raw);
+    const auto n = static_cast<std::ptrdiff_t>(std::min(data.size(), kLabelWindow));
+    RecordLabelToText(raw, n);
+    RawData nul = Raw(data);
+    NulLabelToText(nul, n);
+}
+
+void Write(std::uint8_t format, std::span<const std::uint8_t> data) {
+    // The first line names the command whose decoder makes the bitmap; the rest is its input.
+    const auto newline = std::find(data.begin(), data.end(), std::uint8_t{'\n'});
+    if (newline == data.end()) return;
+    const std::string id(data.begin(), newline);
+    const Command* command = FindCommand(id);
+    if (!command || !command->decode || command->decompress) return;
+    Bitmap bitmap;
+    if (!Decode(*command, data.subspan(id.size() + 1), bitmap)) return;
+    PictureEncoder encoder;
+    try {
+        const auto bytes = encoder.encode(bitmap, format, command->gifReduction);
+        Expect(!bytes.empty(), command->id + ": an empty picture file");
+    } catch (const std::bad_alloc&) {
+        throw Finding(command->id + ": out of memory while encoding");
+    } catch (const std::runtime_error&) {
+        // a picture the format cannot hold: the run reports it
+    }
+}
+
+} // namespace
+
+std::vector<std::span<const std::uint8_t>> SplitParts(std::span<const std::uint8_t> data) {
+    std::vector<std::span<const std::uint8_t>> parts;
+    const auto* sep = reinterpret_cast<const std::uint8_t*>(kPartSeparator.data());
+    auto start = data.begin();
+    while (true) {
+        const auto found = std::search(start, data.end(), sep, sep + kPartSeparator.size());
+        parts.emplace_back(start, found);
+        if (found == data.end()) break;
+        start = found + static_cast<std::ptrdiff_t>(kPartSeparator.size());
+    }
+    return parts;
+}
+
+std::vector<std::string> CompanionExtensions(std::string_view commandId) {
+    if (commandId == "giotto") return {".img"};
+    if (commandId == "viking-lander-colour") return {".blu", ".red"};
+    if (commandId == "voyager-pass2" || commandId == "viking-orbiter-pass2") return {".lbl"};
+    return {};
+}
+
+std::vector<std::string> TargetNames() {
+    std::vector<std::string> names = {"imq", "pds_label", "vicar_label", "label_scans"};
+    for (const Command* command : DrawingCommands()) names.push_back("decode_" + command->id);
+    for (const char* format : {"write_png", "write_jpg", "write_gif"}) names.push_back(format);
+    return names;
+}
+
+void RunTarget(std::string_view target, std::span<const std::uint8_t> data) {
+    if (target == "imq") return Imq(data);
+    if (target == "pds_label") return Pds(data);
+    if (target == "vicar_label") return Vicar(data);
+    if (target == "label_scans") return LabelScans(data);
+    if (target == "write_png") return Write(kFormatPng, data);
+    if (target == "write_jpg") return Write(kFormatJpg, data);
+    if (target == "write_gif") return Write(kFormatGif, data);
+    if (target.starts_with("decode_")) {
+        const Command* command = FindCommand(target.substr(7));
+        if (command && command->decode) {
+            Bitmap bitmap;
+            Decode(*command, data, bitmap);
+            return;
+        }
+    }
+    throw std::invalid_argument("no fuzz target " + std::string(target));
+}
+
+} // namespace halvorin::fuzz
