@@ -51,9 +51,38 @@ std::vector<const Command*> DrawingCommands() {
     return commands;
 }
 
-// Decodes data (split into its parts) with command as a run's worker does; the bitmap is
-// the picture the run would write. False when the command refused the input.
-bool Decode(const Command& command, std::span<const std::uint8_t> data, Bitmap& bitmap) {
+// A run's worker: its buffers are kept from input to input, as the run keeps them from file
+// to file (allocating them per input would spend most of the time in the kernel). Each
+// input starts from a fresh worker's state, so that a kept input replays alone.
+struct Worker {
+    RawData raw;
+    Bitmap bitmap;
+    BrightnessRange range;
+    CompanionBuffers companions;
+    PictureEncoder encoder;
+
+    void prepare(const Command& command) {
+        raw.setSizeCap(command.maxInputSize);
+        range = BrightnessRange{};
+        bitmap.reset(800, 800, PixelFormat::Rgb24);
+        // What the run does before each file.
+        if (command.preparation == Preparation::Colour)
+            bitmap.reset(bitmap.width(), bitmap.height(), PixelFormat::Rgb24);
+        else if (command.fixedWidth > 0 && command.fixedHeight > 0)
+            bitmap.reset(command.fixedWidth, command.fixedHeight, PixelFormat::Grey8);
+        else
+            SetGreyPalette(bitmap);
+    }
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+// Decodes data (split into its parts) with command as a run's worker does; the worker's
+// bitmap is the picture the run would write. False when the command refused the input.
+bool Decode(const Command& command, std::span<const std::uint8_t> data, Worker& worker) {
     const auto parts = SplitParts(data);
     // Derived from the input, so that a kept input replays the same way: which of the
     // command's masks names the file, and the brightness stretch.
@@ -67,17 +96,11 @@ bool Decode(const Command& command, std::span<const std::uint8_t> data, Bitmap& 
     for (std::size_t k = 0; k < extensions.size() && k + 1 < parts.size(); ++k)
         files.files.push_back({ReplaceExtension(input, extensions[k]), parts[k + 1]});
 
-    RawData raw;
-    raw.setSizeCap(command.maxInputSize);
-    BrightnessRange range;
-    CompanionBuffers companions;
-    bitmap.reset(command.fixedWidth ? command.fixedWidth : 800,
-                 command.fixedHeight ? command.fixedHeight : 800,
-                 command.preparation == Preparation::Colour ? PixelFormat::Rgb24
-                                                            : PixelFormat::Grey8);
-    DecodeContext context{raw, bitmap, range, stretch,
+    worker.prepare(command);
+    Bitmap& bitmap = worker.bitmap;
+    DecodeContext context{worker.raw, bitmap, worker.range, stretch,
                           command.outputBase ? command.outputBase(input) : input};
-    context.companions = &companions;
+    context.companions = &worker.companions;
     DecodeResult result;
     try {
         result = DecodeFromMemory(command, files, context);
@@ -179,11 +202,10 @@ void Write(std::uint8_t format, std::span<const std::uint8_t> data) {
     const std::string id(data.begin(), newline);
     const Command* command = FindCommand(id);
     if (!command || !command->decode || command->decompress) return;
-    Bitmap bitmap;
-    if (!Decode(*command, data.subspan(id.size() + 1), bitmap)) return;
-    PictureEncoder encoder;
+    Worker& worker = TheWorker();
+    if (!Decode(*command, data.subspan(id.size() + 1), worker)) return;
     try {
-        const auto bytes = encoder.encode(bitmap, format, command->gifReduction);
+        const auto bytes = worker.encoder.encode(worker.bitmap, format, command->gifReduction);
         Expect(!bytes.empty(), command->id + ": an empty picture file");
     } catch (const std::bad_alloc&) {
         throw Finding(command->id + ": out of memory while encoding");
@@ -232,8 +254,7 @@ void RunTarget(std::string_view target, std::span<const std::uint8_t> data) {
     if (target.starts_with("decode_")) {
         const Command* command = FindCommand(target.substr(7));
         if (command && command->decode) {
-            Bitmap bitmap;
-            Decode(*command, data, bitmap);
+            Decode(*command, data, TheWorker());
             return;
         }
     }
