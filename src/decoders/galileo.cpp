@@ -73,6 +73,21 @@ bool GalileoNameFilter(const std::filesystem::path& input) {
     return true;
 }
 
+Specificity RecogniseGalileo(const FileHead& head) {
+    const RawData& raw = head.bytes;
+    const bool marker =
+        raw.count() >= 128 && FindLineMarker(raw) < static_cast<std::ptrdiff_t>(raw.count()) - 127;
+    bool named = false;
+    if (IsVicarLabel(raw))
+        named = Names(VicarWord(raw, "MISSION="), "GALILEO");
+    else if (const auto label = TextPdsLabel(raw))
+        named = NamesMission(*label, "GALILEO");
+    if (named) return marker ? kNamesInstrument : kNamesMission;
+    // The older frames have a plain text label: their line records give them away.
+    const bool text = raw.count() > 0 && raw.at(0) >= 32 && raw.at(0) <= 126;
+    return text && marker ? kLabelForm : kNotThis;
+}
+
 DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxGalileoFile));
@@ -108,6 +123,7 @@ Command GalileoCommand() {
     c.result = ResultUse::Height;
     c.nameFilter = GalileoNameFilter;
     c.maxInputSize = kMaxGalileoFile;
+    c.recognise = RecogniseGalileo;
     return c;
 }
 

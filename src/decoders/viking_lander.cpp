@@ -6,6 +6,7 @@
 #include "decoders.h"
 #include "errors.h"
 #include "labels.h"
+#include "names.h"
 #include "rawdata.h"
 #include "viking.h"
 
@@ -63,6 +64,20 @@ std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
     return input.parent_path() / name;
 }
 
+bool InColourTriple(const std::filesystem::path& input) {
+    return FindCompanion(input, ".grn") && FindCompanion(input, ".red") &&
+           FindCompanion(input, ".blu");
+}
+
+Specificity RecogniseLanderLabel(const FileHead& head) {
+    const std::size_t length = LabelLength(head.bytes);
+    const std::size_t end = HeadText(head.bytes).find("END\r\n");
+    if (length == 0 || end == std::string_view::npos || !IsText(head.bytes, 0, end))
+        return kNotThis;
+    const std::string_view label = HeadText(head.bytes).substr(0, end);
+    return Names(label, "VIKING") || Names(label, "LANDER") ? kNamesMission : kLabelForm;
+}
+
 // An image longer than the file starts at offset 0 and ends where the data does.
 RowLayout LanderLayout(std::size_t count, int samples, int lines) {
     RowLayout layout;
@@ -72,6 +87,16 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
     layout = AtEnd(layout, count);
     layout.first = std::max<std::int64_t>(layout.first, 0);
     return layout;
+}
+
+// The red and blue channels of a colour frame go into its composite, made from the green
+// one: taken alone as well, deleting one with its grey picture would take a channel from
+// under the composite that another worker is drawing.
+Specificity RecogniseVikingLanderRaw(const FileHead& head) {
+    const std::string ext = head.path.extension().string();
+    if ((EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourTriple(head.path))
+        return kNotThis;
+    return RecogniseLanderLabel(head);
 }
 
 DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context) {
@@ -103,6 +128,7 @@ Command VikingLanderCommand() {
         return VikingLanderOutputBase(input, "");
     };
     c.skipPathsContainingExtension = true;
+    c.recognise = RecogniseVikingLanderRaw;
     return c;
 }
 
