@@ -83,9 +83,13 @@ Specificity RecogniseGalileo(const FileHead& head) {
     else if (const auto label = TextPdsLabel(raw))
         named = NamesMission(*label, "GALILEO");
     if (named) return marker ? kNamesInstrument : kNamesMission;
-    // The older frames have a plain text label: their line records give them away.
+    // The older frames have a plain text label: their line records give them away, or,
+    // where the markers are worn, a file of whole records that holds a full frame.
     const bool text = raw.count() > 0 && raw.at(0) >= 32 && raw.at(0) <= 126;
-    return text && marker ? kLabelForm : kNotThis;
+    if (!text) return kNotThis;
+    if (marker) return kLabelForm;
+    const bool records = head.size % kRecord == 0 && head.size >= kImageBytes;
+    return records && FindFirstZero(raw) < raw.count() ? kFitsLayout : kNotThis;
 }
 
 DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {

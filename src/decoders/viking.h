@@ -19,6 +19,9 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines);
 // Whether the file is one of a colour frame's three channels: its ".grn", ".red" and
 // ".blu" are all there (any spelling).
 bool InColourTriple(const std::filesystem::path& input);
+// The same, or the frame's composite picture is there (the green channel may have gone
+// with it).
+bool InColourFrame(const std::filesystem::path& input);
 // How a file shows itself as a Viking Lander channel: its text label ending "END\r\n".
 Specificity RecogniseLanderLabel(const FileHead& head);
 

@@ -11,6 +11,7 @@
 #include "viking.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int kDefaultSamples = 830;
 constexpr int kDefaultLines = 512;
 constexpr std::size_t kLabelSearch = 6000;
+constexpr std::array<const char*, 3> kPictureExtensions = {".jpg", ".gif", ".png"};
 // The run's default cap (32 MiB) is ten times the largest frame of the product.
 constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
 
@@ -69,6 +71,13 @@ bool InColourTriple(const std::filesystem::path& input) {
            FindCompanion(input, ".blu");
 }
 
+bool InColourFrame(const std::filesystem::path& input) {
+    if (InColourTriple(input)) return true;
+    const std::string base = VikingLanderOutputBase(input, "col").string();
+    return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(),
+                       [&](const char* ext) { return ExistsNoCase(base + ext); });
+}
+
 Specificity RecogniseLanderLabel(const FileHead& head) {
     const std::size_t length = LabelLength(head.bytes);
     const std::size_t end = HeadText(head.bytes).find("END\r\n");
@@ -91,10 +100,12 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
 
 // The red and blue channels of a colour frame go into its composite, made from the green
 // one: taken alone as well, deleting one with its grey picture would take a channel from
-// under the composite that another worker is drawing.
+// under the composite that another worker is drawing. They stay the frame's once its
+// composite is made, also when the green one has gone with it: which product a file is
+// must not depend on the order the workers took the files in.
 Specificity RecogniseVikingLanderRaw(const FileHead& head) {
     const std::string ext = head.path.extension().string();
-    if ((EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourTriple(head.path))
+    if ((EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(head.path))
         return kNotThis;
     return RecogniseLanderLabel(head);
 }

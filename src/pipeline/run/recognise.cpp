@@ -1,9 +1,11 @@
 #include "recognise.h"
 
+#include "errors.h"
 #include "find_files.h"
 #include "rawdata.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace halvorin {
@@ -30,7 +32,14 @@ const Command* RecogniseProduct(const std::vector<Command>& commands, const fs::
             candidates.push_back(&command);
     if (candidates.empty()) return nullptr;
 
-    ReadRawHead(head, input, FileHead::kBytes);
+    try {
+        ReadRawHead(head, input, FileHead::kBytes);
+    } catch (const IoError& e) {
+        // Gone since the search: deleted with another file's product (a second pass
+        // takes its compressed original along). Nothing is left to convert or to lose.
+        if (e.error() == ENOENT) return nullptr;
+        throw;
+    }
     std::error_code error;
     const std::uintmax_t size = fs::file_size(input, error);
     const FileHead file{input, error ? head.count() : size, head};

@@ -13,8 +13,8 @@ class RawData;
 // The command among commands whose product the file is: of those with a recogniser whose
 // masks match the file's name and whose name filter passes, the one that recognises the
 // file's head most specifically (the earlier in the table on a tie); null when none
-// does. A file no mask matches is never opened. Throws IoError only when a candidate's
-// file cannot be read.
+// does. A file no mask matches is never opened, and one that no longer exists is passed
+// over. Throws IoError only when a candidate's file cannot be read.
 const Command* RecogniseProduct(const std::vector<Command>& commands,
                                 const std::filesystem::path& input, RawData& head);
 
