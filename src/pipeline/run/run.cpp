@@ -190,6 +190,7 @@ class TreeRun {
         }
     }
 
+    // The command a recognising run took a file for; null in a run of one command.
     const Command* recognised(const Command* product) const {
         return command_.choose && product != &command_ ? product : nullptr;
     }
@@ -206,6 +207,7 @@ class TreeRun {
             worker.raw.setSizeCap(product->maxInputSize);
             writePictures(worker, *product, image, control_.options());
         } catch (const Cancelled&) {
+            // Dropped unfinished, as in convertOne.
         } catch (...) {
             fail(ProblemOf(image, std::current_exception(), product ? *product : pass,
                            product ? product : &pass));
@@ -298,7 +300,7 @@ class TreeRun {
 
     // What a recognising run names in its reports: the command it took the file for.
     std::string productId(const Command& command) const {
-        return command_.choose && &command != &command_ ? command.id : std::string();
+        return recognised(&command) ? command.id : std::string();
     }
 
     // Nothing when a yes/no decoder says there is nothing to write.
