@@ -1,7 +1,8 @@
 // What "Alles erkennen" costs over running the product's own command: the same corpus of
 // real frames (bench/real_corpus, and the VICAR and PDS samples copied under their
 // commands' names) converted by the product's command and by "auto", in turns, with one
-// worker, PNG only. Also the recognition alone: RecogniseProduct over every listed file.
+// worker, PNG only, timed in CPU time (user + sys). Also the recognition alone:
+// RecogniseProduct over every listed file.
 //
 //   bench_recognise [--samples DIR] [--files N] [--rounds R]
 //
@@ -18,22 +19,28 @@
 #include "run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// CPU time (user + sys) of the process: with one worker the run is this thread alone, and
+// unlike the wall clock it holds still while other work shares the cores.
 double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](timeval t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Median(std::vector<double> values) {
@@ -161,8 +168,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path work = pattern;
-    std::printf("%d rounds, --jobs 1, PNG; ms per file: own command, auto; auto's overhead; "
-                "recognition alone (ms per file, over the listed files incl. side files)\n",
+    std::printf("%d rounds, --jobs 1, PNG; CPU ms per file: own command, auto; auto's overhead; "
+                "recognition alone (CPU ms per file, over the listed files incl. side files)\n",
                 rounds);
     std::printf("  %-22s %6s %7s %9s %9s %9s %11s\n", "command", "files", "listed", "own ms",
                 "auto ms", "overhead", "recognise");
