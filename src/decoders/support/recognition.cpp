@@ -32,6 +32,7 @@ bool IsTextByte(std::uint8_t b) {
 } // namespace
 
 std::string_view HeadText(const RawData& head) {
+    if (head.count() == 0) return {}; // an empty buffer may have no storage at all
     const auto* bytes = reinterpret_cast<const char*>(head.data());
     const auto* end = static_cast<const char*>(std::memchr(bytes, 0, head.count()));
     return {bytes, end ? static_cast<std::size_t>(end - bytes) : head.count()};
@@ -39,6 +40,7 @@ std::string_view HeadText(const RawData& head) {
 
 bool IsText(const RawData& head, std::size_t from, std::size_t to) {
     if (to > head.count() || from > to) return false;
+    if (from == to) return true;
     return std::all_of(head.data() + from, head.data() + to, IsTextByte);
 }
 
