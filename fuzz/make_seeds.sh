@@ -40,6 +40,8 @@ case "$target" in
   pds_label) pds_seeds; copy mgs/ab102401_cropped.img messenger magellan ;;
   vicar_label) vicar_seeds; copy cassini/N1488210398_2.IMG ;;
   label_scans) pds_seeds; record_seeds ;;
+  recognise) pds_seeds; vicar_seeds; record_seeds; copy cassini/N1488210398_2.IMG messenger mgs/ab102401_cropped.img
+      { printf 'LINES=2\000'; pad 2000; } > "$out/galileo" ;;
   decode_giotto) seed label "$pds16" ; { printf "$pds16" | sed 's/\^IMAGE = 2/^IMAGE = "X.IMG"/'; printf "$sep"; pad 32; } > "$out/detached" ;;
   decode_mariner10|decode_mariner9-raw|decode_mariner9-pds) pad 2904 > "$out/records"
       { printf 'PDS_VERSION_ID = PDS3\r\nRECORD_BYTES = 968\r\nEND\r\n'; pad 2880; } > "$out/archive" ;;

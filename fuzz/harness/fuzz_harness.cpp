@@ -195,6 +195,22 @@ void LabelScans(std::span<const std::uint8_t> data) {
     NulLabelToText(nul, n);
 }
 
+// Every product's recogniser ("Alles erkennen") over the same head, under a name each of
+// its masks matches; the file's size is the input's. The answer must be one of the grades.
+void Recognise(std::span<const std::uint8_t> data) {
+    RawData head;
+    head.assign(data.data(), std::min(data.size(), FileHead::kBytes));
+    for (const Command& command : Commands()) {
+        if (!command.recognise) continue;
+        for (const std::string& mask : command.masks) {
+            const std::filesystem::path path = NameFor(mask);
+            const Specificity score = command.recognise(FileHead{path, data.size(), head});
+            Expect(score >= kNotThis && score <= kNamesInstrument,
+                   command.id + ": a recogniser's answer out of its grades");
+        }
+    }
+}
+
 void Write(std::uint8_t format, std::span<const std::uint8_t> data) {
     // The first line names the command whose decoder makes the bitmap; the rest is its input.
     const auto newline = std::find(data.begin(), data.end(), std::uint8_t{'\n'});
@@ -237,7 +253,8 @@ std::vector<std::string> CompanionExtensions(std::string_view commandId) {
 }
 
 std::vector<std::string> TargetNames() {
-    std::vector<std::string> names = {"imq", "pds_label", "vicar_label", "label_scans"};
+    std::vector<std::string> names = {"imq", "pds_label", "vicar_label", "label_scans",
+                                      "recognise"};
     for (const Command* command : DrawingCommands()) names.push_back("decode_" + command->id);
     for (const char* format : {"write_png", "write_jpg", "write_gif"}) names.push_back(format);
     return names;
@@ -248,6 +265,7 @@ void RunTarget(std::string_view target, std::span<const std::uint8_t> data) {
     if (target == "pds_label") return Pds(data);
     if (target == "vicar_label") return Vicar(data);
     if (target == "label_scans") return LabelScans(data);
+    if (target == "recognise") return Recognise(data);
     if (target == "write_png") return Write(kFormatPng, data);
     if (target == "write_jpg") return Write(kFormatJpg, data);
     if (target == "write_gif") return Write(kFormatGif, data);

@@ -32,7 +32,7 @@ std::vector<std::span<const std::uint8_t>> SplitParts(std::span<const std::uint8
 // The extensions of the files the command reads beside the listed one.
 std::vector<std::string> CompanionExtensions(std::string_view commandId);
 
-// Every target by name: "imq", "pds_label", "vicar_label", "label_scans",
+// Every target by name: "imq", "pds_label", "vicar_label", "label_scans", "recognise",
 // "decode_<command id>" for every command that draws, "write_png", "write_jpg", "write_gif".
 std::vector<std::string> TargetNames();
 
