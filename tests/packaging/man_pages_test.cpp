@@ -89,7 +89,8 @@ TEST(ManPages, HalvorinCliNamesEveryCommandWithItsProduct) {
     for (const auto& [id, caption] : listed) {
         SCOPED_TRACE(id);
         const auto it = documented.find(id);
-        ASSERT_NE(it, documented.end()) << "command id missing from halvorin-cli.1";
+        EXPECT_NE(it, documented.end()) << "command id missing from halvorin-cli.1";
+        if (it == documented.end()) continue;
         // The menu caption in parentheses, then what the product is.
         EXPECT_THAT(it->second, ::testing::StartsWith("(" + Collapsed(caption) + ") "));
         EXPECT_GT(it->second.size(), caption.size() + 20) << "no description of the product";
@@ -118,8 +119,7 @@ TEST(ManPages, EveryOptionOfEachProgramIsDocumentedAndNoOther) {
                 << c.page << " documents " << option << ", which --help does not name";
         // The synopsis shows the options too.
         for (const std::string& option : help)
-            if (option != "-h")
-                EXPECT_THAT(Section(page, "SYNOPSIS").text, ::testing::HasSubstr(option)) << c.page;
+            EXPECT_THAT(Section(page, "SYNOPSIS").text, ::testing::HasSubstr(option)) << c.page;
     }
 }
 
@@ -142,7 +142,8 @@ TEST(ManPages, EveryExitStatusIsDocumented) {
 }
 
 TEST(ManPages, HalvorinNamesEveryMenuAndItem) {
-    const ManSection& menus = Section(ReadManPage(kSourcePages / "halvorin.1"), "MENUS");
+    const ManPage page = ReadManPage(kSourcePages / "halvorin.1");
+    const ManSection& menus = Section(page, "MENUS");
     const auto shown = [](std::string caption) {
         std::erase(caption, '&');
         return Collapsed(caption);
