@@ -23,7 +23,7 @@ halvorin_test(install_tests SOURCES packaging/install_test.cpp)
 target_compile_definitions(install_tests PRIVATE ${packaging_definitions}
   HALVORIN_CMAKE_COMMAND="${CMAKE_COMMAND}"
   HALVORIN_HAVE_WINDOW=$<BOOL:${HALVORIN_BUILD_APP}>)
-add_dependencies(install_tests halvorin-cli pcdcomp halvorin_man_pages)
+add_dependencies(install_tests halvorin-cli pcdcomp halvorin_man_pages halvorin_changelog)
 if(HALVORIN_BUILD_APP)
   add_dependencies(install_tests halvorin)
 endif()

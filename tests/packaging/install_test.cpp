@@ -27,6 +27,7 @@ std::set<std::string> ExpectedFiles() {
         "share/bash-completion/completions/halvorin-cli",
         "share/doc/halvorin/copyright",
         "share/doc/halvorin/LICENSE",
+        "share/doc/halvorin/changelog.Debian.gz",
     };
     if (HALVORIN_HAVE_WINDOW) {
         files.insert({"bin/halvorin", "share/applications/halvorin.desktop",
