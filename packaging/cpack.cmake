@@ -29,6 +29,8 @@ if(HALVORIN_BUILD_APP)
   # The German texts of Qt's own dialogs (file chooser, message boxes).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 endif()
+# bash loads the completion of halvorin-cli through bash-completion's loader.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
