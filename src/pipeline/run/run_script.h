@@ -11,8 +11,9 @@ namespace halvorin {
 inline constexpr const char* kRunStatusName = "run.status";
 
 // The sh script of the decompression pass: a header that binds the name pcdcomp to the
-// pcdcomp in the program folder, then per compressed file a line that enters its folder and a line
-// that runs pcdcomp on it. Every path and name is single-quoted, so no name can inject commands.
+// pcdcomp in the program folder, then per compressed file a line that enters its folder
+// and a line that runs pcdcomp on it. Every path and name is single-quoted, so no name
+// can inject commands.
 // The script goes on after a failed file, counts the failures, exits 1 when there was
 // one, and writes its status file (kRunStatusName) into its own folder when it ends,
 // also when it is interrupted.
