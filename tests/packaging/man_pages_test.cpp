@@ -89,7 +89,7 @@ TEST(ManPages, HalvorinCliNamesEveryCommandWithItsProduct) {
     for (const auto& [id, caption] : listed) {
         SCOPED_TRACE(id);
         const auto it = documented.find(id);
-        EXPECT_NE(it, documented.end()) << "command id missing from halvorin-cli.1";
+        EXPECT_NE(it, documented.end()) << "command id " << id << " missing from halvorin-cli.1";
         if (it == documented.end()) continue;
         // The menu caption in parentheses, then what the product is.
         EXPECT_THAT(it->second, ::testing::StartsWith("(" + Collapsed(caption) + ") "));
@@ -117,9 +117,11 @@ TEST(ManPages, EveryOptionOfEachProgramIsDocumentedAndNoOther) {
         for (const std::string& option : documented)
             EXPECT_TRUE(help.contains(option))
                 << c.page << " documents " << option << ", which --help does not name";
-        // The synopsis shows the options too.
+        // The synopsis shows each option's name (its values may be written as alternatives).
         for (const std::string& option : help)
-            EXPECT_THAT(Section(page, "SYNOPSIS").text, ::testing::HasSubstr(option)) << c.page;
+            EXPECT_THAT(Section(page, "SYNOPSIS").text,
+                        ::testing::HasSubstr(option.substr(0, option.find('='))))
+                << c.page;
     }
 }
 
