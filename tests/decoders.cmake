@@ -29,3 +29,6 @@ halvorin_test(ebcdic_tests SOURCES decoders/support/ebcdic_test.cpp LIBS halvori
 halvorin_test(mariner_tests
   SOURCES decoders/mariner_test.cpp decoders/mariner_commands_test.cpp pipeline/picture_readers.cpp
   LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(recognise_all_tests
+  SOURCES decoders/recognise_all_test.cpp imq/test_encoder.cpp
+  LIBS halvorin_decoders halvorin_imq)

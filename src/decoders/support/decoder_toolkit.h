@@ -24,6 +24,7 @@
 #include "draw_image.h"
 #include "geometry.h"
 #include "input_file.h"
+#include "recognition.h"
 #include "row_layout.h"
 #include "samples.h"
 #include "side_files.h"
