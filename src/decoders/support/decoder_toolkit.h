@@ -22,6 +22,7 @@
 
 #include "companions.h"
 #include "draw_image.h"
+#include "percentile.h"
 #include "geometry.h"
 #include "input_file.h"
 #include "row_layout.h"
