@@ -5,6 +5,7 @@
 #include "run.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ RunSummary Convert(const std::string& command, const fs::path& tree, RunOptions 
     Quiet observer;
     RunControl control;
     control.setOptions(options);
-    return ConvertTree(*FindCommand(command), tree, {.jobs = 1}, control, observer);
+    RunSettings settings;
+    settings.jobs = 1;
+    return ConvertTree(*FindCommand(command), tree, settings, control, observer);
 }
 
 RunOptions Png16() {
@@ -63,8 +66,9 @@ Bytes PathfinderFile(const Bytes& pixels) {
         "512\r\nLABEL_RECORDS = 1\r\n^IMAGE = 2\r\nOBJECT = IMAGE\r\n  LINES = 248"
         "\r\n  LINE_SAMPLES = 256\r\n  SAMPLE_BITS = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n";
     label.resize(512, ' ');
-    Bytes file(label.begin(), label.end());
-    file.insert(file.end(), pixels.begin(), pixels.end());
+    Bytes file(label.size() + pixels.size());
+    std::copy(label.begin(), label.end(), file.begin());
+    std::copy(pixels.begin(), pixels.end(), file.begin() + static_cast<std::ptrdiff_t>(label.size()));
     return file;
 }
 
