@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
 
     std::vector<Writer> writers = Writers(quick);
     std::erase_if(writers, [&](const Writer& w) { return w.name.find(only) == std::string::npos; });
-    for (const Picture& picture : pictures) MeasurePicture(writers, picture, seconds);
+    if (!writers.empty())
+        for (const Picture& picture : pictures) MeasurePicture(writers, picture, seconds);
     std::vector<Writer> wordWriters = WordWriters();
     std::erase_if(wordWriters,
                   [&](const Writer& w) { return w.name.find(only) == std::string::npos; });

@@ -51,8 +51,10 @@ const Frame kFrames[] = {
     {"Voyager HALF 1000x1000", "voyager-cleaned", "voyager_vicar/C2069302_GEOMED.IMG",
      "c2069302_CLEANED.img",
      [](std::size_t) { return RowLayout{2000, 0, 0, 1000, 1000, SampleType::S16LE}; }},
-    {"Cassini 1024x1024 8-bit", "cassini", "cassini/N1489034146_2.IMG", "N1489034146_2.IMG",
-     [](std::size_t) { return RowLayout{3144 + 1048, 1048, 24, 1024, 1024, SampleType::U8}; }},
+    // A dark frame (values 0..41): long runs of one byte, the histogram's worst case.
+    {"Voyager BYTE 800x800 dark", "voyager-cleaned", "voyager_vicar/V1NA_0946940_CLEAN.vic.ressar77",
+     "c0946940_CLEANED.img",
+     [](std::size_t) { return RowLayout{3200, 0, 0, 800, 800, SampleType::U8}; }},
     {"Magellan 1024x1024 8-bit", "magellan", "magellan/FF01.IMG", "FF01.IMG",
      [](std::size_t) { return RowLayout{2048, 0, 0, 1024, 1024, SampleType::U8}; }},
     {"MGS 1024x3200 8-bit", "mgs", "mgs/FHA01118.IMG", "FHA01118.IMG",
@@ -123,9 +125,9 @@ int main(int argc, char** argv) {
         const RowLayout layout = f.layout(w.raw.count());
 
         std::vector<double> histogram, minMax, percentile, percentile16;
-        const auto timed = [](std::vector<double>& into, auto&& work) {
+        const auto timed = [](std::vector<double>& into, auto&& job) {
             const double t0 = CpuMs();
-            work();
+            job();
             into.push_back(CpuMs() - t0);
         };
         double spent = 0;

@@ -93,6 +93,22 @@ constexpr TypeBins BinsOf(SampleType type) {
     }
 }
 
+// Counts n bytes into 256 bins. Dark frames repeat one byte for long stretches, and
+// counting each into the same bin waits for the previous count: four sets of bins
+// taking turns keep those counts independent.
+void CountBytes(const std::uint8_t* p, std::size_t n, std::size_t step, std::uint32_t* counts) {
+    std::array<std::array<std::uint32_t, 256>, 4> part{};
+    std::size_t i = 0;
+    for (; i + 3 * step < n; i += 4 * step) {
+        ++part[0][p[i]];
+        ++part[1][p[i + step]];
+        ++part[2][p[i + 2 * step]];
+        ++part[3][p[i + 3 * step]];
+    }
+    for (; i < n; i += step) ++part[0][p[i]];
+    for (int v = 0; v < 256; ++v) counts[v] += part[0][v] + part[1][v] + part[2][v] + part[3][v];
+}
+
 // Calls visit(pointer to sample) for every sample of the layout the data holds.
 template <typename Visit>
 void ForEachHeld(const RawData& raw, const RowLayout& layout, Visit visit) {
@@ -116,7 +132,7 @@ void CountIntegers(const RawData& raw, const RowLayout& layout,
     constexpr bool sign = type == SampleType::S16BE || type == SampleType::S16LE;
     ForEachHeld(raw, layout, [&](const std::uint8_t* p, int n) {
         if constexpr (type == SampleType::U8) {
-            for (int x = 0; x < n; ++x) ++c[p[x]];
+            CountBytes(p, static_cast<std::size_t>(n), 1, c);
         } else if constexpr (width == 2) {
             // The bin of a signed word is its value + 32768: the word with its top bit flipped.
             for (int x = 0; x < n; ++x, p += 2) {
@@ -194,8 +210,7 @@ SampleRange MeasurePercentiles(const RawData& raw, const RowLayout& layout,
 SampleRange BytePercentiles(const std::uint8_t* bytes, std::size_t count, std::size_t step,
                             const FillValues& fill) {
     std::vector<std::uint32_t> counts(256, 0);
-    if (step == 0) step = 1;
-    for (std::size_t i = 0; i < count; i += step) ++counts[bytes[i]];
+    CountBytes(bytes, count, step == 0 ? 1 : step, counts.data());
     DropFill(counts, 0, fill);
     return IntegerRange(counts, 0);
 }
