@@ -42,8 +42,8 @@ struct WordLayout {
 const WordLayout kWordFrames[] = {
     {"Cassini 1024x1024 16-bit", "cassini/N1727539187_1.IMG", 4144 + 2072, 2072, 24, 1024, 1024,
      false, false},
-    {"Voyager HALF 1000x1000", "voyager_vicar/C2069302_GEOMED.IMG", 2000, 2000, 0, 1000, 1000,
-     true, true},
+    {"Voyager HALF 1000x1000", "voyager_vicar/C2069302_GEOMED.IMG", 2000, 2000, 0, 1000, 1000, true,
+     true},
 };
 
 } // namespace

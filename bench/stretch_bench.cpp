@@ -20,10 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,8 +52,8 @@ const Frame kFrames[] = {
      "c2069302_CLEANED.img",
      [](std::size_t) { return RowLayout{2000, 0, 0, 1000, 1000, SampleType::S16LE}; }},
     // A dark frame (values 0..41): long runs of one byte, the histogram's worst case.
-    {"Voyager BYTE 800x800 dark", "voyager-cleaned", "voyager_vicar/V1NA_0946940_CLEAN.vic.ressar77",
-     "c0946940_CLEANED.img",
+    {"Voyager BYTE 800x800 dark", "voyager-cleaned",
+     "voyager_vicar/V1NA_0946940_CLEAN.vic.ressar77", "c0946940_CLEANED.img",
      [](std::size_t) { return RowLayout{3200, 0, 0, 800, 800, SampleType::U8}; }},
     {"Magellan 1024x1024 8-bit", "magellan", "magellan/FF01.IMG", "FF01.IMG",
      [](std::size_t) { return RowLayout{2048, 0, 0, 1024, 1024, SampleType::U8}; }},
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     const fs::path work = fs::temp_directory_path() / ("bench_stretch_" + std::to_string(getpid()));
     fs::create_directories(work);
 
-    std::printf("%-26s %10s %12s %12s %12s %9s\n", "frame", "histogram", "conv minmax",
-                "conv pctl", "conv pctl16", "hist/conv");
+    std::printf("%-26s %10s %12s %12s %12s %9s\n", "frame", "histogram", "conv minmax", "conv pctl",
+                "conv pctl16", "hist/conv");
     for (const Frame& f : kFrames) {
         const fs::path input = work / f.copyAs;
         std::error_code error;
@@ -136,14 +136,15 @@ int main(int argc, char** argv) {
             timed(histogram, [&] { (void)MeasurePercentiles(w.raw, layout); });
             timed(minMax, [&] { Convert(*command, input, w, StretchMode::MinMax, false); });
             timed(percentile, [&] { Convert(*command, input, w, StretchMode::Percentile, false); });
-            timed(percentile16, [&] { Convert(*command, input, w, StretchMode::Percentile, true); });
+            timed(percentile16,
+                  [&] { Convert(*command, input, w, StretchMode::Percentile, true); });
             // The histogram alone reads the raw buffer the conversions just filled.
             ReadRawFile(w.raw, input);
             spent += CpuMs() - t0;
         }
         const double h = Median(histogram), p = Median(percentile);
-        std::printf("%-26s %8.2fms %10.2fms %10.2fms %10.2fms %8.1f%%\n", f.name, h,
-                    Median(minMax), p, Median(percentile16), 100.0 * h / p);
+        std::printf("%-26s %8.2fms %10.2fms %10.2fms %10.2fms %8.1f%%\n", f.name, h, Median(minMax),
+                    p, Median(percentile16), 100.0 * h / p);
         std::fflush(stdout);
     }
     fs::remove_all(work);

@@ -68,7 +68,8 @@ Bytes PathfinderFile(const Bytes& pixels) {
     label.resize(512, ' ');
     Bytes file(label.size() + pixels.size());
     std::copy(label.begin(), label.end(), file.begin());
-    std::copy(pixels.begin(), pixels.end(), file.begin() + static_cast<std::ptrdiff_t>(label.size()));
+    std::copy(pixels.begin(), pixels.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(label.size()));
     return file;
 }
 
@@ -159,6 +160,19 @@ TEST(SixteenBitPng, EightBitProductsAndJpgAreUnchanged) {
         EXPECT_FALSE(pictures[0].empty());
         EXPECT_EQ(pictures[0], pictures[1]);
     }
+}
+
+// One worker converts a 16-bit frame and then an 8-bit one: the first frame's samples
+// must not make the second a 16-bit picture.
+TEST(SixteenBitPng, SamplesNeverOutliveTheirFile) {
+    const fs::path samples = test::SamplesDir();
+    if (!fs::exists(samples / "cassini")) GTEST_SKIP() << "no sample files at " << samples;
+    test::TempDir dir;
+    fs::copy_file(samples / "cassini/N1727539187_1.IMG", dir / "N1.IMG"); // 16-bit, listed first
+    fs::copy_file(samples / "cassini/N1489034146_2.IMG", dir / "N2.IMG"); // 8-bit
+    ASSERT_EQ(Convert("cassini", dir.path(), Png16()).pictures, 2u);
+    EXPECT_EQ(test::ReadStoredPng(test::ReadBytes(dir / "N1.png")).bitDepth, 16);
+    EXPECT_EQ(test::ReadStoredPng(test::ReadBytes(dir / "N2.png")).bitDepth, 8);
 }
 
 } // namespace
