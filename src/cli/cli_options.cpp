@@ -75,9 +75,10 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
             anyFormat = options.run.jpg = true;
         else if (arg == "--gif")
             anyFormat = options.run.gif = true;
-        else if (arg == "--stretch")
+        else if (arg == "--stretch") {
             options.run.stretch = true;
-        else if (arg.rfind("--stretch=", 0) == 0) {
+            options.run.stretchMode = StretchMode::MinMax; // the last one given holds
+        } else if (arg.rfind("--stretch=", 0) == 0) {
             options.run.stretchMode = ParseStretchMode(arg.substr(10));
             options.run.stretch = true;
         } else if (arg == "--png16")

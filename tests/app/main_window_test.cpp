@@ -195,8 +195,9 @@ TEST_F(WindowTest, ConversionItemsAreEnabledExactlyWhenTheirCommandExists) {
     // stretch mode, which can only be chosen while the stretch is on.
     for (const char* menuName : {"Datei1", "Einstellungen1", "Hilfe1"})
         for (QAction* action : w.findChild<QMenu*>(menuName)->actions())
-            if (action->objectName() != "Perzentilstrecken")
+            if (action->objectName() != "Perzentilstrecken") {
                 EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+            }
 }
 
 TEST_F(WindowTest, StretchModeFollowsTheStretchAndBothNewOptionsAreSaved) {

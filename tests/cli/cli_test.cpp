@@ -42,6 +42,8 @@ TEST(ParseArguments, StretchModesAndSixteenBitPng) {
          false},
         {{"--png16", "galileo", "/d"}, false, StretchMode::MinMax, true, false, true},
         {{"--jpg", "--png16", "galileo", "/d"}, false, StretchMode::MinMax, true, true, true},
+        {{"galileo", "/d", "--stretch=percentile", "--stretch"}, true, StretchMode::MinMax, true,
+         false, false},
     };
     for (const auto& c : cases) {
         const CliOptions o = ParseArguments(c.args);

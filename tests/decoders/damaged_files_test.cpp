@@ -246,7 +246,9 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
     EXPECT_GE(bitmap.width(), 1);
     EXPECT_GE(bitmap.height(), 1);
     EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels);
-    if (bitmap.hasWords()) EXPECT_EQ(c.tone, Tone::Percentile16) << "samples nobody asked for";
+    if (bitmap.hasWords()) {
+        EXPECT_EQ(c.tone, Tone::Percentile16) << "samples nobody asked for";
+    }
     switch (command.result) {
     case ResultUse::Height:
         EXPECT_GE(result.rows, 1) << "a picture without rows";
