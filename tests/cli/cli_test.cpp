@@ -42,8 +42,12 @@ TEST(ParseArguments, StretchModesAndSixteenBitPng) {
          false},
         {{"--png16", "galileo", "/d"}, false, StretchMode::MinMax, true, false, true},
         {{"--jpg", "--png16", "galileo", "/d"}, false, StretchMode::MinMax, true, true, true},
-        {{"galileo", "/d", "--stretch=percentile", "--stretch"}, true, StretchMode::MinMax, true,
-         false, false},
+        {{"galileo", "/d", "--stretch=percentile", "--stretch"},
+         true,
+         StretchMode::MinMax,
+         true,
+         false,
+         false},
     };
     for (const auto& c : cases) {
         const CliOptions o = ParseArguments(c.args);

@@ -12,8 +12,11 @@
 // product is smaller), makes the bitmap grey, scales 16-bit and float samples from their
 // own min..max onto 0..255 (flat black when all are equal), stretches 8-bit ones when
 // asked, draws only what the data holds (the rest black) and answers DecodeResult{rows
-// begun, complete}. Return that answer: an incomplete image is written but never deleted
-// for. A file with no image behind its label throws DecodeError; it never becomes an
+// begun, complete}. The stretch mode (min..max or percentiles, percentile.h) and the
+// samples kept for a 16-bit PNG come with the context and are decided in
+// MeasureGreyMap alone; a decoder whose label declares fill values sets context.fill
+// (DeclaredFillValues) before it draws. Return that answer: an incomplete image is written but
+// never deleted for. A file with no image behind its label throws DecodeError; it never becomes an
 // empty picture. Do the checks before writing side files (side_files.h: written unless
 // they exist, or always replaced, named from an output base), and read companions into
 // the worker's buffers (companions.h), never into buffers of your own. Once registered in
@@ -22,9 +25,9 @@
 
 #include "companions.h"
 #include "draw_image.h"
-#include "percentile.h"
 #include "geometry.h"
 #include "input_file.h"
+#include "percentile.h"
 #include "row_layout.h"
 #include "samples.h"
 #include "side_files.h"
