@@ -12,16 +12,17 @@
 // product is smaller), makes the bitmap grey, scales 16-bit and float samples from their
 // own min..max onto 0..255 (flat black when all are equal), stretches 8-bit ones when
 // asked, draws only what the data holds (the rest black) and answers DecodeResult{rows
-// begun, complete}. The stretch mode (min..max or percentiles, percentile.h) and the
-// samples kept for a 16-bit PNG come with the context and are decided in
-// MeasureGreyMap alone; a decoder whose label declares fill values sets context.fill
-// (DeclaredFillValues) before it draws. Return that answer: an incomplete image is written but
-// never deleted for. A file with no image behind its label throws DecodeError; it never becomes an
+// begun, complete}. Return that answer: an incomplete image is written but never deleted
+// for. A file with no image behind its label throws DecodeError; it never becomes an
 // empty picture. Do the checks before writing side files (side_files.h: written unless
 // they exist, or always replaced, named from an output base), and read companions into
 // the worker's buffers (companions.h), never into buffers of your own. Once registered in
 // registry.cpp, tests/decoders/damaged_files_test.cpp feeds the command hostile files
 // by itself; add only your product's own damaged cases.
+//
+// The stretch mode (min..max or percentiles, percentile.h) and the samples kept for a
+// 16-bit PNG come with the context and are decided in MeasureGreyMap alone; a decoder
+// whose label declares fill values sets context.fill (DeclaredFillValues) before it draws.
 
 #include "companions.h"
 #include "draw_image.h"
