@@ -32,3 +32,6 @@ halvorin_test(mariner_tests
 halvorin_test(sixteen_bit_png_tests
   SOURCES decoders/sixteen_bit_png_test.cpp pipeline/picture_readers.cpp
   LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(recognise_all_tests
+  SOURCES decoders/recognise_all_test.cpp imq/test_encoder.cpp
+  LIBS halvorin_decoders halvorin_imq)

@@ -7,6 +7,7 @@ const std::vector<MenuEntry>& MainMenuTable() {
         {"Datei1",
          "&Datei",
          {
+             {"Alleserkennen1", "Alles erkennen", "", "AlleserkennenClick"},
              {"Konvertierenabbrchen1", "Konvertieren &abbrechen", "Ctrl+Q",
               "Konvertierenabbrchen1Click"},
              {"Pause1", "&Pause", "Ctrl+P", "Pause1Click", true},

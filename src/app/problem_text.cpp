@@ -12,9 +12,7 @@ QString WithSystemReason(const QString& text, int error) {
            QStringLiteral(")");
 }
 
-} // namespace
-
-QString ProblemText(const ReportedProblem& p) {
+QString KindText(const ReportedProblem& p) {
     switch (p.problem) {
     case Problem::CannotRead:
         return WithSystemReason(QStringLiteral("Die Datei kann nicht gelesen werden"), p.error);
@@ -42,6 +40,15 @@ QString ProblemText(const ReportedProblem& p) {
         return WithSystemReason(QStringLiteral("Die Datei kann nicht konvertiert werden"), p.error);
     if (p.detail.isEmpty()) return QStringLiteral("Die Datei kann nicht konvertiert werden");
     return QStringLiteral("Die Datei kann nicht konvertiert werden: ") + p.detail;
+}
+
+} // namespace
+
+QString ProblemText(const ReportedProblem& p) {
+    // "Alles erkennen" says what it took the file for: the reason may only make sense so.
+    const QString text = KindText(p);
+    if (p.product.isEmpty()) return text;
+    return text + QStringLiteral(" (erkannt als ") + p.product + QStringLiteral(")");
 }
 
 QString CountText(qsizetype count, const QString& one, const QString& many) {

@@ -10,6 +10,17 @@ namespace halvorin {
 
 // Called from the run's threads: every call copies what it needs and emits, which Qt queues
 // for the window's thread. The run reports events; the German captions are made here.
+namespace {
+
+// The menu caption without its accelerator, as the user knows the product.
+QString ProductCaption(const std::string& id) {
+    const Command* command = id.empty() ? nullptr : FindCommand(id);
+    if (!command) return QString::fromStdString(id);
+    return QString::fromStdString(command->caption).remove(u'&');
+}
+
+} // namespace
+
 class RunWorker::Observer : public RunObserver {
   public:
     explicit Observer(RunWorker& worker) : worker_(worker) {}
@@ -41,7 +52,8 @@ class RunWorker::Observer : public RunObserver {
     }
     void fileProblem(const FileProblem& problem) override {
         emit worker_.problemReported({ToQString(problem.path), problem.problem, problem.error,
-                                      QString::fromStdString(problem.detail), true});
+                                      QString::fromStdString(problem.detail), true,
+                                      ProductCaption(problem.product)});
     }
     void runEnded(const RunSummary& summary) override {
         emit worker_.captionChanged(EndCaption(summary));

@@ -19,6 +19,8 @@ struct ReportedProblem {
     int error = 0;
     QString detail;
     bool structured = true;
+    // The menu caption of the command "Alles erkennen" took the file for; empty otherwise.
+    QString product{};
 };
 
 // Runs a command away from the window's thread and hands what

@@ -30,9 +30,13 @@ std::string DescribeProblem(const FileProblem& p) {
         what = "cannot decompress";
         break;
     case Problem::Other:
-        return p.detail;
+        break;
     }
-    return p.detail.empty() ? std::string(what) : std::string(what) + ": " + p.detail;
+    std::string text = p.problem == Problem::Other ? p.detail : std::string(what);
+    // "auto" says which product it took the file for: the reason may only make sense so.
+    if (!p.product.empty()) text = "taken for " + p.product + (text.empty() ? "" : ": " + text);
+    if (p.problem == Problem::Other || p.detail.empty()) return text;
+    return text + ": " + p.detail;
 }
 
 void CliObserver::fileStarted(const FileStarted& file) {

@@ -29,6 +29,7 @@ std::string UsageText() {
            "       halvorin-cli --list | --help | --version\n"
            "\n"
            "Converts every matching raw file below FOLDER into a picture beside it.\n"
+           "COMMAND auto takes each file for the product its content shows.\n"
            "With no format flag, PNG alone. Existing pictures are never overwritten.\n"
            "  --png, --jpg, --gif  picture formats (one new picture per file and run: JPG, GIF, "
            "PNG)\n"

@@ -34,6 +34,8 @@ std::string SummaryLine(const Command& command, const RunSummary& s) {
     } else {
         line += Count(s.files, "file", "files") + ", " + Count(s.pictures, "picture", "pictures") +
                 " written, ";
+        // "auto" also decompresses the compressed images it meets.
+        if (s.decompressed != 0) line += std::to_string(s.decompressed) + " decompressed, ";
         if (s.incomplete != 0) line += std::to_string(s.incomplete) + " incomplete, ";
     }
     line += std::to_string(s.failed) + " failed";

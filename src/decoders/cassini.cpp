@@ -29,6 +29,22 @@ int Keyword(const RawData& raw, const char* keyword) {
 
 } // namespace
 
+Specificity RecogniseCassini(const FileHead& head) {
+    const RawData& raw = head.bytes;
+    if (!IsVicarLabel(raw)) return kNotThis;
+    // Galileo and Magellan frames are VICAR files too; only Cassini's labels say CASSINI.
+    if (Names(VicarWord(raw, "INSTRUMENT_HOST_NAME="), "CASSINI") ||
+        Names(VicarWord(raw, "MISSION_NAME="), "CASSINI") ||
+        Names(VicarWord(raw, "BLTYPE="), "CAS-ISS")) {
+        const std::string instrument = VicarWord(raw, "INSTRUMENT_ID=");
+        return Names(instrument, "ISSNA") || Names(instrument, "ISSWA") ? kNamesInstrument
+                                                                        : kNamesMission;
+    }
+    const int ns = VicarNumber(raw, "NS=");
+    const int recsize = VicarNumber(raw, "RECSIZE=");
+    return ns > 0 && VicarNumber(raw, "NL=") > 0 && recsize >= ns ? kFitsLayout : kNotThis;
+}
+
 DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     ReadInputFile(raw, input, kMaxFile);
@@ -76,6 +92,7 @@ Command CassiniCommand() {
     c.maxInputSize = kMaxFile;
     c.decode = DecodeCassini;
     c.result = ResultUse::Height;
+    c.recognise = RecogniseCassini;
     return c;
 }
 

@@ -23,5 +23,7 @@ Command VoyagerCleanedCommand();
 Command VikingDtmCommand();
 Command VikingLanderCommand();
 Command VikingLanderColourCommand();
+// "Alles erkennen" over the given products (recognise_all.cpp).
+Command RecogniseAllCommand(const std::vector<Command>& products);
 
 } // namespace halvorin

@@ -8,6 +8,7 @@
 #include "labels.h"
 #include "names.h"
 #include "rawdata.h"
+#include "recognition.h"
 #include "safe_write.h"
 
 #include <algorithm>
@@ -74,7 +75,20 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     return {static_cast<int>(summary.lines), complete};
 }
 
-Command DecompressionCommand(const char* id, const char* caption) {
+// Which mission's compressed image: the decoder lays out by RECORD_BYTES (836 for Voyager)
+// or, without it, by LINE_SAMPLES; a label naming the spacecraft says more.
+Specificity RecogniseCompressed(const FileHead& head, imq::Mission mission) {
+    const auto label = RecordPdsLabel(head.bytes);
+    if (!label || (!label->pointer("ENCODING_HISTOGRAM") && !label->integer("RECORD_BYTES")))
+        return kNotThis;
+    const auto recordBytes = label->integer("RECORD_BYTES");
+    const bool voyager = recordBytes ? *recordBytes == 836 : label->integer("LINE_SAMPLES") == 800;
+    if (voyager != (mission == imq::Mission::Voyager)) return kNotThis;
+    return NamesMission(*label, voyager ? "VOYAGER" : "VIKING ORBITER") ? kNamesMission
+                                                                        : kLabelForm;
+}
+
+Command DecompressionCommand(const char* id, const char* caption, imq::Mission mission) {
     Command c;
     c.id = id;
     c.caption = caption;
@@ -85,17 +99,20 @@ Command DecompressionCommand(const char* id, const char* caption) {
     c.decompress = DecompressToRaw;
     // Decompressed already, or converted by the second pass.
     c.doneWhenExists = {".xxx", ".png", ".gif", ".jpg"};
+    c.decompressesTo = ".xxx";
+    c.recognise = [mission](const FileHead& head) { return RecogniseCompressed(head, mission); };
     return c;
 }
 
 } // namespace
 
 Command VoyagerPass1Command() {
-    return DecompressionCommand("voyager-pass1", "&Batch Voyager Pass 1");
+    return DecompressionCommand("voyager-pass1", "&Batch Voyager Pass 1", imq::Mission::Voyager);
 }
 
 Command VikingOrbiterPass1Command() {
-    return DecompressionCommand("viking-orbiter-pass1", "&Batch Viking  Orbiter Pass 1");
+    return DecompressionCommand("viking-orbiter-pass1", "&Batch Viking  Orbiter Pass 1",
+                                imq::Mission::VikingOrbiter);
 }
 
 } // namespace halvorin

@@ -73,6 +73,25 @@ bool GalileoNameFilter(const std::filesystem::path& input) {
     return true;
 }
 
+Specificity RecogniseGalileo(const FileHead& head) {
+    const RawData& raw = head.bytes;
+    const bool marker =
+        raw.count() >= 128 && FindLineMarker(raw) < static_cast<std::ptrdiff_t>(raw.count()) - 127;
+    bool named = false;
+    if (IsVicarLabel(raw))
+        named = Names(VicarWord(raw, "MISSION="), "GALILEO");
+    else if (const auto label = TextPdsLabel(raw))
+        named = NamesMission(*label, "GALILEO");
+    if (named) return marker ? kNamesInstrument : kNamesMission;
+    // The older frames have a plain text label: their line records give them away, or,
+    // where the markers are worn, a file of whole records that holds a full frame.
+    const bool text = raw.count() > 0 && raw.at(0) >= 32 && raw.at(0) <= 126;
+    if (!text) return kNotThis;
+    if (marker) return kLabelForm;
+    const bool records = head.size % kRecord == 0 && head.size >= kImageBytes;
+    return records && FindFirstZero(raw) < raw.count() ? kFitsLayout : kNotThis;
+}
+
 DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxGalileoFile));
@@ -108,6 +127,7 @@ Command GalileoCommand() {
     c.result = ResultUse::Height;
     c.nameFilter = GalileoNameFilter;
     c.maxInputSize = kMaxGalileoFile;
+    c.recognise = RecogniseGalileo;
     return c;
 }
 

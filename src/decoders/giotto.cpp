@@ -63,6 +63,19 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
     return true;
 }
 
+Specificity RecogniseGiotto(const FileHead& head) {
+    const auto label = TextPdsLabel(head.bytes);
+    if (!label) return kNotThis;
+    if (NamesMission(*label, "GIOTTO"))
+        return NamesInstrument(*label, "HMC") ? kNamesInstrument : kNamesMission;
+    // Without the mission's name: an image label that points at the image file beside it.
+    const auto pointer = label->pointer("IMAGE");
+    return label->integer("LINES") && label->integer("LINE_SAMPLES") && pointer &&
+                   !pointer->file.empty() && FindCompanion(head.path, ".img")
+               ? kLabelForm
+               : kNotThis;
+}
+
 DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxLabelFile);
@@ -123,6 +136,7 @@ Command GiottoCommand() {
     c.maxInputSize = kMaxLabelFile;
     c.result = ResultUse::Height;
     c.nameFilter = IsGiottoLabel;
+    c.recognise = RecogniseGiotto;
     return c;
 }
 

@@ -20,6 +20,24 @@ constexpr std::size_t kMaxMagellanFile = std::size_t{64} << 20;
 
 } // namespace
 
+Specificity RecogniseMagellan(const FileHead& head) {
+    const RawData& raw = head.bytes;
+    if (IsVicarLabel(raw)) {
+        // The F-MIDR tiles name their product; Galileo and Voyager frames share the masks.
+        if (Names(VicarWord(raw, "PRODTYPE="), "MIDR") ||
+            Names(VicarWord(raw, "PRODUCT="), "MIDR") ||
+            Names(VicarWord(raw, "MISSION="), "MAGELLAN"))
+            return kNamesMission;
+        return VicarNumber(raw, "LBLSIZE=") == static_cast<int>(kLabelBytes) &&
+                       VicarNumber(raw, "NL=") == kSide && VicarNumber(raw, "NS=") == kSide
+                   ? kFitsLayout
+                   : kNotThis;
+    }
+    if (const auto label = TextPdsLabel(raw); label && NamesMission(*label, "MAGELLAN"))
+        return kNamesMission;
+    return kNotThis;
+}
+
 DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxMagellanFile);
@@ -44,6 +62,7 @@ Command MagellanCommand() {
     c.decode = DecodeMagellan;
     c.maxInputSize = kMaxMagellanFile;
     c.result = ResultUse::Height;
+    c.recognise = RecogniseMagellan;
     return c;
 }
 

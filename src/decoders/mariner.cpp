@@ -71,6 +71,22 @@ fs::path MarinerRawOutputBase(const fs::path& input) {
     return input.parent_path() / name;
 }
 
+Specificity RecogniseMariner(const FileHead& head) {
+    const RawData& raw = head.bytes;
+    if (head.size < 2 * kMarinerRecord) return kNotThis;
+    const bool archive = IsMarinerArchiveFile(head.path);
+    const std::vector<std::uint8_t> label = LabelText(raw, !archive);
+    const std::string_view text(reinterpret_cast<const char*>(label.data()), label.size());
+    const bool printable = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 32 && c <= 126) || c == '\r' || c == '\n';
+    });
+    if (!printable) return kNotThis;
+    if (Names(text, "MARINER")) return kNamesMission;
+    // The other labelled products share the archive's ".img": their labels are not ours.
+    if (archive && (IsVicarLabel(raw) || TextPdsLabel(raw))) return kNotThis;
+    return head.size % kMarinerRecord == 0 ? kFitsLayout : kNotThis;
+}
+
 DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxMarinerFile);
@@ -114,6 +130,7 @@ Command MarinerRawCommand(std::string id, std::string caption, std::string handl
     c.outputBase = MarinerRawOutputBase;
     c.skipPathsContainingExtension = true;
     c.maxInputSize = kMaxMarinerFile;
+    c.recognise = RecogniseMariner;
     return c;
 }
 
@@ -129,6 +146,7 @@ Command Mariner9PdsCommand() {
     c.result = ResultUse::Height;
     c.skipPathsContainingExtension = true;
     c.maxInputSize = kMaxMarinerFile;
+    c.recognise = RecogniseMariner;
     return c;
 }
 

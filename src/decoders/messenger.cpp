@@ -90,6 +90,13 @@ std::optional<MessengerLayout> MessengerLadder(std::uint64_t fileSize, bool floa
     return layout;
 }
 
+// The decoder draws any file from its size alone; recognition wants the label's word.
+Specificity RecogniseMessenger(const FileHead& head) {
+    const auto label = TextPdsLabel(head.bytes);
+    if (!label || !NamesMission(*label, "MESSENGER")) return kNotThis;
+    return NamesInstrument(*label, "MDIS") ? kNamesInstrument : kNamesMission;
+}
+
 DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t size = ReadInputFile(raw, input, kMaxMessengerFile);
@@ -114,6 +121,7 @@ Command MessengerCommand() {
     c.decode = DecodeMessenger;
     c.maxInputSize = kMaxMessengerFile;
     c.result = ResultUse::Ignored;
+    c.recognise = RecogniseMessenger;
     return c;
 }
 

@@ -21,6 +21,15 @@ constexpr std::size_t kMaxMgsFile = std::size_t{128} << 20;
 
 } // namespace
 
+// "*.img" lets in every product's files: only a label naming the spacecraft counts.
+Specificity RecogniseMgs(const FileHead& head) {
+    const auto label = TextPdsLabel(head.bytes);
+    if (!label || !NamesMission(*label, "MARS GLOBAL SURVEYOR")) return kNotThis;
+    return NamesInstrument(*label, "MOC") || NamesInstrument(*label, "MARS ORBITER CAMERA")
+               ? kNamesInstrument
+               : kNamesMission;
+}
+
 DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxMgsFile);
@@ -59,6 +68,7 @@ Command MgsCommand() {
     c.decode = DecodeMgs;
     c.maxInputSize = kMaxMgsFile;
     c.result = ResultUse::Height;
+    c.recognise = RecogniseMgs;
     return c;
 }
 

@@ -30,6 +30,14 @@ std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b) {
 
 } // namespace
 
+Specificity RecognisePathfinder(const FileHead& head) {
+    const auto label = TextPdsLabel(head.bytes);
+    if (!label || !NamesMission(*label, "PATHFINDER")) return kNotThis;
+    return NamesInstrument(*label, "IMP") || NamesInstrument(*label, "IMAGER FOR MARS PATHFINDER")
+               ? kNamesInstrument
+               : kNamesMission;
+}
+
 DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxPathfinderFile);
@@ -77,6 +85,7 @@ Command PathfinderCommand() {
     c.decode = DecodePathfinder;
     c.maxInputSize = kMaxPathfinderFile;
     c.result = ResultUse::Height;
+    c.recognise = RecognisePathfinder;
     return c;
 }
 

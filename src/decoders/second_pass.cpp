@@ -28,6 +28,26 @@ void ReadGeometry(const std::filesystem::path& input, RawData& raw, int& samples
 
 } // namespace
 
+Specificity RecogniseSecondPass(const FileHead& head, std::string_view mission, int defaultSamples,
+                                int defaultLines) {
+    if (head.size == 0) return kNotThis;
+    if (const auto label = FindNoCase(LabelPath(head.path))) {
+        RawData text;
+        try {
+            ReadRawHead(text, *label, kLabelWindow);
+        } catch (const IoError&) {
+            return kLabelForm; // a label is there; the decoder says what is wrong with it
+        }
+        const auto pds = TextPdsLabel(text);
+        return pds && NamesMission(*pds, mission) ? kNamesMission : kLabelForm;
+    }
+    if (FindNoCase(ReplaceExtension(head.path, ".imq"))) return kLabelForm;
+    return head.size == static_cast<std::uint64_t>(defaultSamples) *
+                            static_cast<std::uint64_t>(defaultLines)
+               ? kFitsLayout
+               : kNotThis;
+}
+
 DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context,
                               int defaultSamples, int defaultLines) {
     int samples = defaultSamples;

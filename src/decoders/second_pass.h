@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace halvorin {
 
@@ -20,6 +21,12 @@ inline constexpr std::size_t kSecondPassMaxInput = std::size_t{1} << 26;
 // file, a size out of bounds or a file that holds not even one whole line.
 DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext& context,
                               int defaultSamples, int defaultLines);
+
+// How a decompressed image shows itself: the first pass's label side file naming the
+// mission (word), or that label or the compressed original at least, or, with neither,
+// the size of a whole frame of the mission (defaultSamples x defaultLines).
+Specificity RecogniseSecondPass(const FileHead& head, std::string_view mission, int defaultSamples,
+                                int defaultLines);
 
 DecodeResult DecodeVoyagerPass2(const std::filesystem::path& input, DecodeContext& context);
 DecodeResult DecodeVikingOrbiterPass2(const std::filesystem::path& input, DecodeContext& context);

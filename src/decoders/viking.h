@@ -16,6 +16,15 @@ std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
 // The image at the end of count bytes; one longer than the data starts at offset 0.
 RowLayout LanderLayout(std::size_t count, int samples, int lines);
 
+// Whether the file is one of a colour frame's three channels: its ".grn", ".red" and
+// ".blu" are all there (any spelling).
+bool InColourTriple(const std::filesystem::path& input);
+// The same, or the frame's composite picture is there (the green channel may have gone
+// with it).
+bool InColourFrame(const std::filesystem::path& input);
+// How a file shows itself as a Viking Lander channel: its text label ending "END\r\n".
+Specificity RecogniseLanderLabel(const FileHead& head);
+
 DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context);
 DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, DecodeContext& context);
 DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context);

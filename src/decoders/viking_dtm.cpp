@@ -75,6 +75,14 @@ Placement PlaceBlock(std::int64_t count, std::int64_t samples, std::int64_t line
 
 } // namespace
 
+// A label of length-prefixed records, as the compressed images have; theirs point at
+// an encoding histogram.
+Specificity RecogniseVikingDtm(const FileHead& head) {
+    const auto label = RecordPdsLabel(head.bytes);
+    if (!label || label->pointer("ENCODING_HISTOGRAM")) return kNotThis;
+    return NamesMission(*label, "VIKING") ? kNamesMission : kLabelForm;
+}
+
 DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const auto count = static_cast<std::int64_t>(ReadInputFile(raw, input, kMaxInput));
@@ -133,6 +141,7 @@ Command VikingDtmCommand() {
     c.masks = {"m*.img", "s*.img"};
     c.decode = DecodeVikingDtm;
     c.result = ResultUse::Height;
+    c.recognise = RecogniseVikingDtm;
     return c;
 }
 

@@ -6,10 +6,12 @@
 #include "decoders.h"
 #include "errors.h"
 #include "labels.h"
+#include "names.h"
 #include "rawdata.h"
 #include "viking.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -19,6 +21,7 @@ namespace {
 constexpr int kDefaultSamples = 830;
 constexpr int kDefaultLines = 512;
 constexpr std::size_t kLabelSearch = 6000;
+constexpr std::array<const char*, 3> kPictureExtensions = {".jpg", ".gif", ".png"};
 // The run's default cap (32 MiB) is ten times the largest frame of the product.
 constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
 
@@ -63,6 +66,27 @@ std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
     return input.parent_path() / name;
 }
 
+bool InColourTriple(const std::filesystem::path& input) {
+    return FindCompanion(input, ".grn") && FindCompanion(input, ".red") &&
+           FindCompanion(input, ".blu");
+}
+
+bool InColourFrame(const std::filesystem::path& input) {
+    if (InColourTriple(input)) return true;
+    const std::string base = VikingLanderOutputBase(input, "col").string();
+    return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(),
+                       [&](const char* ext) { return ExistsNoCase(base + ext); });
+}
+
+Specificity RecogniseLanderLabel(const FileHead& head) {
+    const std::size_t length = LabelLength(head.bytes);
+    const std::size_t end = HeadText(head.bytes).find("END\r\n");
+    if (length == 0 || end == std::string_view::npos || !IsText(head.bytes, 0, end))
+        return kNotThis;
+    const std::string_view label = HeadText(head.bytes).substr(0, end);
+    return Names(label, "VIKING") || Names(label, "LANDER") ? kNamesMission : kLabelForm;
+}
+
 // An image longer than the file starts at offset 0 and ends where the data does.
 RowLayout LanderLayout(std::size_t count, int samples, int lines) {
     RowLayout layout;
@@ -72,6 +96,18 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
     layout = AtEnd(layout, count);
     layout.first = std::max<std::int64_t>(layout.first, 0);
     return layout;
+}
+
+// The red and blue channels of a colour frame go into its composite, made from the green
+// one: taken alone as well, deleting one with its grey picture would take a channel from
+// under the composite that another worker is drawing. They stay the frame's once its
+// composite is made, also when the green one has gone with it: which product a file is
+// must not depend on the order the workers took the files in.
+Specificity RecogniseVikingLanderRaw(const FileHead& head) {
+    const std::string ext = head.path.extension().string();
+    if ((EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(head.path))
+        return kNotThis;
+    return RecogniseLanderLabel(head);
 }
 
 DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context) {
@@ -103,6 +139,7 @@ Command VikingLanderCommand() {
         return VikingLanderOutputBase(input, "");
     };
     c.skipPathsContainingExtension = true;
+    c.recognise = RecogniseVikingLanderRaw;
     return c;
 }
 

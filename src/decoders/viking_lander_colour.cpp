@@ -59,6 +59,12 @@ void DrawRow(std::uint8_t* out, std::int64_t k, int width, const Channel& red,
 
 } // namespace
 
+// A green channel with its red and blue beside it is more than a channel: a colour frame.
+Specificity RecogniseVikingLanderColour(const FileHead& head) {
+    if (RecogniseLanderLabel(head) == kNotThis || !InColourTriple(head.path)) return kNotThis;
+    return kNamesInstrument;
+}
+
 DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(raw, input, kMaxInput);
@@ -103,6 +109,7 @@ Command VikingLanderColourCommand() {
     };
     c.skipPathsContainingExtension = true;
     c.gifReduction = rmQuantizeWindows;
+    c.recognise = RecogniseVikingLanderColour;
     return c;
 }
 

@@ -21,6 +21,9 @@ Command VikingOrbiterPass2Command() {
     c.alsoDelete = {".imq"};
     c.maxInputSize = kSecondPassMaxInput;
     c.deletesRunScript = true;
+    c.recognise = [](const FileHead& head) {
+        return RecogniseSecondPass(head, "VIKING ORBITER", 1204, 1056);
+    };
     return c;
 }
 

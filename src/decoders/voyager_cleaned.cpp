@@ -22,6 +22,22 @@ constexpr GeometryCaps kCaps{8192, std::int64_t{1} << 26};
 
 } // namespace
 
+Specificity RecogniseVoyagerCleaned(const FileHead& head) {
+    const RawData& raw = head.bytes;
+    if (!IsVicarLabel(raw)) return kNotThis;
+    // Cleaned frames keep the Voyager ground system's legacy label lines (LAB02='VGR-1 ...').
+    if (Names(VicarWord(raw, "LAB02="), "VGR-") ||
+        Names(VicarWord(raw, "INSTRUMENT_HOST_NAME="), "VOYAGER") ||
+        Names(VicarWord(raw, "MISSION="), "VOYAGER"))
+        return kNamesMission;
+    // Otherwise the layout: lines without prefixes or binary headers.
+    const int ns = VicarNumber(raw, "NS=");
+    const int bytes = VicarWord(raw, "FORMAT=") == "'HALF'" ? 2 : 1;
+    return ns > 0 && VicarNumber(raw, "RECSIZE=") == ns * bytes && VicarNumber(raw, "NLB=") == 0
+               ? kFitsLayout
+               : kNotThis;
+}
+
 DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     ReadInputFile(raw, input, kMaxFile);
@@ -57,6 +73,7 @@ Command VoyagerCleanedCommand() {
     c.maxInputSize = kMaxFile;
     c.decode = DecodeVoyagerCleaned;
     c.result = ResultUse::Ignored;
+    c.recognise = RecogniseVoyagerCleaned;
     return c;
 }
 

@@ -20,6 +20,9 @@ Command VoyagerPass2Command() {
     c.alsoDelete = {".imq"};
     c.maxInputSize = kSecondPassMaxInput;
     c.deletesRunScript = true;
+    c.recognise = [](const FileHead& head) {
+        return RecogniseSecondPass(head, "VOYAGER", 800, 800);
+    };
     return c;
 }
 

@@ -53,6 +53,14 @@ TEST(ProblemText, AReportWithoutAKindKeepsItsOwnReason) {
     EXPECT_EQ(ProblemText(Report("/x", Problem::Other)), "Die Datei kann nicht konvertiert werden");
 }
 
+// "Alles erkennen" says what it took the file for, after the reason.
+TEST(ProblemText, ARecognisedFileNamesItsProduct) {
+    ReportedProblem report = Report("/x/N1.IMG", Problem::NoImage);
+    report.product = "Cassini RAW";
+    EXPECT_EQ(ProblemText(report), QString::fromUtf8("Die Datei enthält kein verwertbares Bild "
+                                                     "(erkannt als Cassini RAW)"));
+}
+
 TEST(FailureList, EachFileOnceAndTheReportWithItsKindWins) {
     FailureList list;
     list.add(Report("/a", Problem::Other, 0, "/a: file larger than 2 GiB", false));

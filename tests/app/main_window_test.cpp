@@ -90,7 +90,8 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
     const std::vector<Menu> expected = {
         {"Datei1",
          "&Datei",
-         {{"Konvertierenabbrchen1", "Konvertieren &abbrechen", "Ctrl+Q",
+         {{"Alleserkennen1", "Alles erkennen", "", "AlleserkennenClick", false, false},
+          {"Konvertierenabbrchen1", "Konvertieren &abbrechen", "Ctrl+Q",
            "Konvertierenabbrchen1Click", false, false},
           {"Pause1", "&Pause", "Ctrl+P", "Pause1Click", true, false},
           {"Beenden1", "&Beenden", "Alt+F4", "Beenden1Click", false, false},

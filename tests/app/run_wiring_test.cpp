@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -66,6 +67,25 @@ TEST_F(RunWiringTest, RunOverAnEmptyFolderEndsWithDone) {
     EXPECT_TRUE(item("Galileo")->isEnabled());
     EXPECT_TRUE(item("BatchProcess")->isEnabled());
     EXPECT_FALSE(progressBar()->isVisibleTo(&w));
+}
+
+// "Alles erkennen" converts each file as its product, and a failure names the product.
+TEST_F(RunWiringTest, AllesErkennenConvertsByContentAndNamesTheProductOfAFailure) {
+    shell->folderAnswers = {galileoFolder()};
+    std::string cassini = "LBLSIZE=200  FORMAT='BYTE'  RECSIZE=4  NL=99999999  NS=4  "
+                          "INSTRUMENT_HOST_NAME='CASSINI ORBITER'";
+    cassini.resize(220, ' ');
+    WriteText(dir / "frames/N0001.img", cassini);
+    TVoyagermain& w = open();
+    ASSERT_EQ(item("Alleserkennen1")->parent(), w.findChild<QMenu*>("Datei1"));
+    item("Alleserkennen1")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_TRUE(QFile::exists(png()));
+    ASSERT_EQ(w.failures().entries().size(), 1u);
+    EXPECT_TRUE(w.failures().entries()[0].path.endsWith("N0001.img"));
+    EXPECT_TRUE(w.failures().entries()[0].reason.endsWith("(erkannt als Cassini RAW)"))
+        << w.failures().entries()[0].reason.toStdString();
 }
 
 TEST_F(RunWiringTest, CancelledPromptChangesNothing) {

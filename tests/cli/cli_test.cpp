@@ -96,6 +96,7 @@ TEST(RunCli, ListNamesEveryCommandWithItsCaption) {
     std::string out;
     EXPECT_EQ(RunArgs({"--list"}, &out), kExitOk);
     EXPECT_NE(out.find("galileo\tGalileo\n"), std::string::npos);
+    EXPECT_EQ(out.rfind("auto\tAlles erkennen\n", 0), 0u) << out;
 }
 
 // A Galileo frame: label, zero byte, then 800 line records whose pixels are all v.
@@ -161,6 +162,24 @@ TEST(RunCli, FirstPassCountsDecompressedCutOffAndFailed) {
     EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitSomeFailed);
     EXPECT_EQ(out, "voyager-pass1: 2 compressed files, 0 decompressed, 0 cut off, 1 failed\n");
     EXPECT_NE(err.find("c2064912.imq: cannot decompress"), std::string::npos) << err;
+}
+
+// "auto" takes each file for its product; a failure says which product that was.
+TEST(RunCli, AutoConvertsEachFileAsItsProductAndNamesItInFailures) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "1001.img", Frame(40));
+    std::string cassini = "LBLSIZE=200  FORMAT='BYTE'  RECSIZE=4  NL=99999999  NS=4  "
+                          "INSTRUMENT_HOST_NAME='CASSINI ORBITER'";
+    cassini.resize(220, ' ');
+    test::WriteText(dir / "N0001.img", cassini);
+    test::WriteText(dir / "notes.img", "no product\n");
+    std::string out, err;
+    EXPECT_EQ(RunArgs({"auto", dir.path().string()}, &out, &err), kExitSomeFailed);
+    EXPECT_EQ(out, "auto: 3 files, 1 picture written, 1 failed\n");
+    EXPECT_NE(err.find("N0001.img: taken for cassini: no image: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("notes.img"), std::string::npos) << err;
+    EXPECT_EQ(test::ReadPng(test::ReadBytes(dir / "1001.png")).pixels,
+              std::vector<std::uint8_t>(800 * 800, 40));
 }
 
 TEST(HalvorinCli, ProgramAnswersHelpAndVersion) {

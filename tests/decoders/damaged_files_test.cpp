@@ -9,6 +9,7 @@
 #include "command.h"
 #include "errors.h"
 #include "rawdata.h"
+#include "recognise.h"
 #include "temp_dir.h"
 
 #include <algorithm>
@@ -217,6 +218,10 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
         side.replace_extension(ext);
         if (!fs::exists(side)) test::WriteBytes(side, c.file.companion.value_or(c.file.bytes));
     }
+
+    // "Alles erkennen" reads the same damage first, and must take it without throwing.
+    RawData head;
+    EXPECT_NO_THROW(RecogniseProduct(Commands(), input, head));
 
     RawData raw;
     Bitmap bitmap(command.fixedWidth ? command.fixedWidth : 800,

@@ -29,6 +29,7 @@
 #include "geometry.h"
 #include "input_file.h"
 #include "percentile.h"
+#include "recognition.h"
 #include "row_layout.h"
 #include "samples.h"
 #include "side_files.h"

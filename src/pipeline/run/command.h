@@ -69,6 +69,26 @@ enum class ResultUse {
 
 enum class Preparation { Grey, Colour };
 
+// The start of a file as "Alles erkennen" shows it to each product's recogniser: enough
+// for every product's identifying label keywords, read once per file.
+struct FileHead {
+    static constexpr std::size_t kBytes = 64 * 1024;
+    const std::filesystem::path& path;
+    std::uint64_t size = 0; // the whole file's size
+    const RawData& bytes;   // its first kBytes (fewer for a shorter file; 0 beyond)
+};
+
+// How specifically a file shows itself to be a product. Several products share masks and
+// label forms (VICAR, PDS3), so a recogniser says how much it saw, and the most specific
+// answer wins: a label that names the mission beats one that merely has the right form.
+enum Specificity : int {
+    kNotThis = 0,         // not this product: passed over
+    kFitsLayout = 1,      // nothing names the mission, but the sizes and layout fit
+    kLabelForm = 2,       // the product's own label form (record labels, line markers)
+    kNamesMission = 3,    // the label names the mission or spacecraft
+    kNamesInstrument = 4, // and the instrument, variant or companion files as well
+};
+
 // One row of the command table.
 struct Command {
     std::string id;      // halvorin-cli's name for it
@@ -108,6 +128,17 @@ struct Command {
     Decoder decompress;
     std::function<void(const std::filesystem::path& input, DecodeContext& context)> writeSideFiles;
     std::vector<std::string> doneWhenExists;
+    // The extension of what decompress leaves beside its input (".xxx").
+    std::string decompressesTo;
+
+    // "Alles erkennen": how specifically the file is this command's product; empty for a
+    // command no file is recognised for. Looks at the file's head, its size and, where
+    // the product has them, the companion files beside it; never throws.
+    std::function<Specificity(const FileHead& head)> recognise;
+    // Set on a command that picks, file by file, the command whose product the file is
+    // (null: pass the file over silently). head is the worker's buffer for the file's
+    // start. Its masks are those of every product: a file matching none is never opened.
+    std::function<const Command*(const std::filesystem::path& input, RawData& head)> choose;
 };
 
 // Every command whose decoder exists, in menu order.

@@ -60,6 +60,7 @@ struct Worker {
     BrightnessRange range;
     CompanionBuffers companions;
     PictureEncoder encoder;
+    RawData head; // the start of each file a recognising run looks at
 };
 
 // An observer's exception must not end a worker (and with it the program).
@@ -70,10 +71,13 @@ template <typename Call> void Notify(Call&& call) noexcept {
     }
 }
 
+// product: the command a recognising run took the file for, named in the report; null
+// for a run of one product, or a file that failed before it was recognised.
 FileProblem ProblemOf(const fs::path& input, const std::exception_ptr& error,
-                      const Command& command) {
+                      const Command& command, const Command* product = nullptr) {
     FileProblem p;
     p.path = input;
+    if (product) p.product = product->id;
     try {
         std::rethrow_exception(error);
     } catch (const TooLargeError& e) {
@@ -162,17 +166,51 @@ class TreeRun {
 
     void convertOne(Worker& worker, std::size_t index) noexcept {
         const fs::path& input = files_[index];
+        const Command* product = &command_;
         try {
-            if (command_.nameFilter && !command_.nameFilter(input)) return;
+            // A recognising run hands each file to the command whose product it is, and
+            // from here on the file is handled exactly as that command handles it.
+            // Recognition asks the product's name filter itself.
+            if (command_.choose) {
+                product = command_.choose(input, worker.head);
+                if (!product) return; // no product of ours: passed over silently
+            } else if (command_.nameFilter && !command_.nameFilter(input)) {
+                return;
+            }
             Notify([&] { observer_.fileStarted({input, index + 1, files_.size()}); });
-            if (command_.decompress)
-                decompressOne(worker, index);
-            else
-                writePictures(worker, input, control_.options());
+            worker.raw.setSizeCap(product->maxInputSize);
+            if (!product->decompress)
+                writePictures(worker, *product, input, control_.options());
+            else if (decompressOne(worker, *product, index) && command_.choose)
+                convertDecompressed(worker, *product, input);
         } catch (const Cancelled&) {
             // Dropped unfinished; the run ends as cancelled.
         } catch (...) {
-            fail(ProblemOf(input, std::current_exception(), command_));
+            fail(ProblemOf(input, std::current_exception(), *product, recognised(product)));
+        }
+    }
+
+    // The command a recognising run took a file for; null in a run of one command.
+    const Command* recognised(const Command* product) const {
+        return command_.choose && product != &command_ ? product : nullptr;
+    }
+
+    // A recognising run does not stop at the decompressed image, as the first pass does:
+    // it converts it at once, as the second pass would, so that one run gives the pictures.
+    void convertDecompressed(Worker& worker, const Command& pass, const fs::path& input) {
+        const fs::path image = ReplaceExtension(input, pass.decompressesTo);
+        recordName(image);
+        const Command* product = nullptr;
+        try {
+            product = command_.choose(image, worker.head);
+            if (!product || product->decompress) return;
+            worker.raw.setSizeCap(product->maxInputSize);
+            writePictures(worker, *product, image, control_.options());
+        } catch (const Cancelled&) {
+            // Dropped unfinished, as in convertOne.
+        } catch (...) {
+            fail(ProblemOf(image, std::current_exception(), product ? *product : pass,
+                           product ? product : &pass));
         }
     }
 
@@ -195,39 +233,40 @@ class TreeRun {
 
     // At most one new picture per file and run: the first format that is on and whose
     // picture does not exist yet (a yes/no decoder may pass a format on to the next).
-    void writePictures(Worker& worker, const fs::path& input, const RunOptions& options) {
-        const fs::path base = command_.outputBase ? command_.outputBase(input) : input;
+    void writePictures(Worker& worker, const Command& command, const fs::path& input,
+                       const RunOptions& options) {
+        const fs::path base = command.outputBase ? command.outputBase(input) : input;
         for (const Format& format : kFormats) {
             if (!(options.*format.enabled)) continue;
             const auto ext = FormatExtension(format.code);
-            if (command_.skipPathsContainingExtension &&
+            if (command.skipPathsContainingExtension &&
                 input.string().find(ext) != std::string::npos)
                 continue;
             // A command's own output base is used whole: a dot in it is not an extension.
-            const fs::path picture = command_.outputBase
-                                         ? fs::path(base.string() + std::string(ext))
-                                         : ReplaceExtension(input, ext);
+            const fs::path picture = command.outputBase ? fs::path(base.string() + std::string(ext))
+                                                        : ReplaceExtension(input, ext);
             if (nameExists(picture)) continue;
             const std::optional<DecodeResult> decoded =
-                decode(worker, input, base, options, format.code);
+                decode(worker, command, input, base, options, format.code);
             if (!decoded) continue;
             // A label copy that could not be written leaves the raw file as the only
             // place its label is kept: it stays, like the raw file of a partial image.
             const bool deleting = options.deleteRaw && decoded->complete && !decoded->sideFileError;
-            if (!save(worker, picture, format.code, deleting)) return;
+            if (!save(worker, command, picture, format.code, deleting)) return;
             if (deleting) SyncFolder(picture.parent_path());
-            report(input, picture, worker.bitmap, decoded->complete);
+            report(command, input, picture, worker.bitmap, decoded->complete);
             // Only now, with a complete picture and its folder on disk.
-            if (deleting) deleteRaw(input);
+            if (deleting) deleteRaw(command, input);
             return;
         }
     }
 
     // False when the picture appeared since the run looked: someone else has made it,
     // so this file counts as done (and nothing is deleted on the strength of theirs).
-    bool save(Worker& worker, const fs::path& picture, std::uint8_t code, bool flush) {
+    bool save(Worker& worker, const Command& command, const fs::path& picture, std::uint8_t code,
+              bool flush) {
         try {
-            SavePicture(worker.encoder, worker.bitmap, picture, code, command_.gifReduction,
+            SavePicture(worker.encoder, worker.bitmap, picture, code, command.gifReduction,
                         flush ? Flush::Yes : Flush::No);
         } catch (const IoError& e) {
             if (e.error() != EEXIST || e.path() != picture) throw;
@@ -238,36 +277,46 @@ class TreeRun {
         return true;
     }
 
-    void report(const fs::path& input, const fs::path& picture, const Bitmap& bitmap,
-                bool complete) {
+    void report(const Command& command, const fs::path& input, const fs::path& picture,
+                const Bitmap& bitmap, bool complete) {
         if (complete)
             ++pictures_;
         else
-            reportIncomplete(input, "the image ends early; the picture shows what there is");
+            reportIncomplete(command, input,
+                             "the image ends early; the picture shows what there is");
         Notify([&] { observer_.pictureWritten(picture, bitmap); });
     }
 
     // Not a failed file: the picture is still written. Named once, like a failure.
-    void reportSideFile(const IoError& error) {
+    void reportSideFile(const Command& command, const IoError& error) {
         Notify([&] {
-            observer_.fileProblem(
-                {error.path(), Problem::CannotWrite, error.error(), error.reason()});
+            observer_.fileProblem({error.path(), Problem::CannotWrite, error.error(),
+                                   error.reason(), productId(command)});
         });
     }
 
-    void reportIncomplete(const fs::path& input, std::string detail) {
+    void reportIncomplete(const Command& command, const fs::path& input, std::string detail) {
         ++incomplete_;
-        Notify([&] { observer_.fileProblem({input, Problem::Incomplete, 0, std::move(detail)}); });
+        Notify([&] {
+            observer_.fileProblem(
+                {input, Problem::Incomplete, 0, std::move(detail), productId(command)});
+        });
+    }
+
+    // What a recognising run names in its reports: the command it took the file for.
+    std::string productId(const Command& command) const {
+        return recognised(&command) ? command.id : std::string();
     }
 
     // Nothing when a yes/no decoder says there is nothing to write.
-    std::optional<DecodeResult> decode(Worker& worker, const fs::path& input, const fs::path& base,
+    std::optional<DecodeResult> decode(Worker& worker, const Command& command,
+                                       const fs::path& input, const fs::path& base,
                                        const RunOptions& options, std::uint8_t format) {
-        PrepareBitmap(command_, worker.bitmap);
+        PrepareBitmap(command, worker.bitmap);
         DecodeContext context = contextFor(worker, base, options, format);
-        const DecodeResult result = command_.decode(input, context);
-        if (result.sideFileError) reportSideFile(*result.sideFileError);
-        switch (command_.result) {
+        const DecodeResult result = command.decode(input, context);
+        if (result.sideFileError) reportSideFile(command, *result.sideFileError);
+        switch (command.result) {
         case ResultUse::Height:
             worker.bitmap.setHeight(std::clamp(result.rows, 0, worker.bitmap.height()));
             break;
@@ -281,28 +330,30 @@ class TreeRun {
     }
 
     // Side files first (even for a file decompressed already), then the decompression
-    // itself, or a place in the script.
-    void decompressOne(Worker& worker, std::size_t index) {
+    // itself, or a place in the script. True when this call wrote the decompressed image.
+    bool decompressOne(Worker& worker, const Command& command, std::size_t index) {
         const fs::path& input = files_[index];
         DecodeContext context = contextFor(worker, input, RunOptions{}, kFormatBmp);
-        if (command_.writeSideFiles && !nameExists(LabelPath(input))) {
-            command_.writeSideFiles(input, context);
+        if (command.writeSideFiles && !nameExists(LabelPath(input))) {
+            command.writeSideFiles(input, context);
             recordName(LabelPath(input));
         }
-        for (const std::string& ext : command_.doneWhenExists)
-            if (nameExists(ReplaceExtension(input, ext))) return;
+        for (const std::string& ext : command.doneWhenExists)
+            if (nameExists(ReplaceExtension(input, ext))) return false;
         if (defer_) {
             queued_[index] = true;
-            return;
+            return false;
         }
-        const DecodeResult result = command_.decompress(input, context);
-        if (result.rows == 0 && result.complete) return; // its output appeared meanwhile
+        const DecodeResult result = command.decompress(input, context);
+        if (result.rows == 0 && result.complete) return false; // its output appeared meanwhile
         if (result.complete)
             ++decompressed_;
         else
-            reportIncomplete(input, "the compressed file is cut off after line " +
-                                        std::to_string(result.rows) +
-                                        "; only the lines before the cut were written");
+            reportIncomplete(command, input,
+                             "the compressed file is cut off after line " +
+                                 std::to_string(result.rows) +
+                                 "; only the lines before the cut were written");
+        return true;
     }
 
     // Existence tests read each folder's names once, not once per missing picture.
@@ -315,10 +366,10 @@ class TreeRun {
         names_.add(path);
     }
 
-    void deleteRaw(const fs::path& input) {
+    void deleteRaw(const Command& command, const fs::path& input) {
         std::error_code ec;
         fs::remove(input, ec); // a file that cannot be deleted stays; the picture is written
-        for (const std::string& ext : command_.alsoDelete)
+        for (const std::string& ext : command.alsoDelete)
             RemoveNoCase(ReplaceExtension(input, ext));
     }
 
@@ -351,10 +402,21 @@ std::vector<fs::path> Search(const Command& command, const fs::path& start, RunC
     hooks.unreadable = [&](const fs::path& folder, int error) {
         ++summary.failed;
         Notify([&] {
-            observer.fileProblem({folder, Problem::FolderUnreadable, error, SystemReason(error)});
+            observer.fileProblem(
+                {folder, Problem::FolderUnreadable, error, SystemReason(error), {}});
         });
     };
-    FindFiles(start, command.masks, files, hooks);
+    if (!command.choose) {
+        FindFiles(start, command.masks, files, hooks);
+        return files;
+    }
+    // Every file once, in tree order, however many products' masks its name matches.
+    FindFiles(start, {std::string("*")}, files, hooks);
+    std::erase_if(files, [&](const fs::path& file) {
+        const std::string name = file.filename().string();
+        return std::none_of(command.masks.begin(), command.masks.end(),
+                            [&](const std::string& mask) { return MatchesMask(name, mask); });
+    });
     return files;
 }
 

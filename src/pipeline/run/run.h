@@ -73,6 +73,9 @@ struct FileProblem {
     Problem problem = Problem::Other;
     int error = 0;      // errno where the system gave one, else 0
     std::string detail; // the reason in English, without the path
+    // The id of the command "Alles erkennen" took the file for; empty in a run of one
+    // command, whose menu item already says what the file was taken for.
+    std::string product{};
 };
 
 struct FileStarted {

@@ -1,0 +1,23 @@
+// "Alles erkennen": one run over a whole archive tree that hands each file to the command
+// whose product it is, chosen by the file's content (each command's recogniser beside its
+// decoder) rather than by the menu. A compressed image is decompressed and converted in
+// the same run, as its two passes would; files of no product are passed over.
+#include "decoders.h"
+#include "recognise.h"
+
+namespace halvorin {
+
+Command RecogniseAllCommand(const std::vector<Command>& products) {
+    Command c;
+    c.id = "auto";
+    c.caption = "Alles erkennen";
+    c.handler = "AlleserkennenClick";
+    c.masks = RecognisedMasks(products);
+    // Asked when the table is complete: the products are Commands() without this one.
+    c.choose = [](const std::filesystem::path& input, RawData& head) {
+        return RecogniseProduct(Commands(), input, head);
+    };
+    return c;
+}
+
+} // namespace halvorin

@@ -1,0 +1,68 @@
+#include "recognise.h"
+
+#include "errors.h"
+#include "find_files.h"
+#include "rawdata.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace halvorin {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool MatchesAny(const std::string& name, const std::vector<std::string>& masks) {
+    return std::any_of(masks.begin(), masks.end(),
+                       [&](const std::string& mask) { return MatchesMask(name, mask); });
+}
+
+} // namespace
+
+const Command* RecogniseProduct(const std::vector<Command>& commands, const fs::path& input,
+                                RawData& head) {
+    const std::string name = input.filename().string();
+    // Names first: most files of an archive tree are pictures, tables and side files that
+    // no product's mask lets in, and those are never read.
+    std::vector<const Command*> candidates;
+    for (const Command& command : commands)
+        if (command.recognise && MatchesAny(name, command.masks) &&
+            (!command.nameFilter || command.nameFilter(input)))
+            candidates.push_back(&command);
+    if (candidates.empty()) return nullptr;
+
+    try {
+        ReadRawHead(head, input, FileHead::kBytes);
+    } catch (const IoError& e) {
+        // Gone since the search: deleted with another file's product (a second pass
+        // takes its compressed original along). Nothing is left to convert or to lose.
+        if (e.error() == ENOENT) return nullptr;
+        throw;
+    }
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(input, error);
+    const FileHead file{input, error ? head.count() : size, head};
+    const Command* best = nullptr;
+    Specificity bestScore = kNotThis;
+    for (const Command* command : candidates) {
+        const Specificity score = command->recognise(file);
+        if (score > bestScore) {
+            best = command;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> RecognisedMasks(const std::vector<Command>& commands) {
+    std::vector<std::string> masks;
+    for (const Command& command : commands) {
+        if (!command.recognise) continue;
+        for (const std::string& mask : command.masks)
+            if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
+    }
+    return masks;
+}
+
+} // namespace halvorin

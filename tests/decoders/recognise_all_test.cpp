@@ -1,0 +1,596 @@
+// "Alles erkennen": which product each kind of file is taken for, and that a run over a
+// mixed tree writes exactly what each product's own command writes over its own files.
+#include "decoders.h"
+#include "ebcdic.h"
+#include "imq/test_encoder.h"
+#include "pds_fixtures.h"
+#include "rawdata.h"
+#include "recognise.h"
+#include "run.h"
+#include "temp_dir.h"
+#include "vicar_files.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace halvorin {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using test::TempDir;
+
+// ---------------------------------------------------------------- fixtures, one per product
+
+Bytes Pattern(std::size_t n, unsigned seed = 3) {
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 29 + seed) % 251);
+    return bytes;
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+Bytes CassiniFrame(const std::string& nl = "3") {
+    return Cat(test::VicarLabel(400, "FORMAT='BYTE'  RECSIZE=6  NL=" + nl +
+                                         "  NS=4  NLB=0  INSTRUMENT_HOST_NAME='CASSINI ORBITER'  "
+                                         "INSTRUMENT_ID='ISSNA'"),
+               Pattern(18));
+}
+
+// A VICAR label, binary header records, then 800 line records whose prefixes carry the
+// Galileo line marker.
+Bytes GalileoFrame() {
+    Bytes file = test::VicarLabel(2000, "FORMAT='BYTE'  RECSIZE=1000  NL=800  NS=800  NBB=200  "
+                                        "MISSION='GALILEO'  SENSOR='SSI'");
+    file.resize(3000, 0);
+    for (int line = 0; line < 800; ++line) {
+        Bytes record = Pattern(1000, static_cast<unsigned>(line));
+        std::fill_n(record.begin(), 200, 0);
+        record[0] = 2;
+        record[126] = 30;
+        file = Cat(std::move(file), record);
+    }
+    return file;
+}
+
+Bytes VoyagerCleanedFrame() {
+    return Cat(test::VicarLabel(300, "FORMAT='BYTE'  RECSIZE=4  NL=3  NS=4  NLB=0  "
+                                     "LAB02='VGR-1   FDS 09469.40'"),
+               Pattern(12));
+}
+
+Bytes MagellanTile() {
+    return Cat(test::VicarLabel(2048, "FORMAT='BYTE'  RECSIZE=1024  NL=1024  NS=1024  "
+                                      "PRODTYPE='F-MIDR'"),
+               Pattern(1024 * 1024));
+}
+
+// An attached PDS label of 400 bytes with the image right behind it.
+Bytes PdsFile(const std::vector<std::string>& keywords, const std::string& geometry,
+              const Bytes& image) {
+    std::vector<std::string> lines = {"PDS_VERSION_ID = PDS3", "RECORD_TYPE = UNDEFINED",
+                                      "^IMAGE = 401 <BYTES>"};
+    lines.insert(lines.end(), keywords.begin(), keywords.end());
+    lines.push_back("OBJECT = IMAGE");
+    lines.push_back(geometry);
+    lines.push_back("END_OBJECT = IMAGE");
+    lines.push_back("END");
+    return test::Join(test::LabelText(lines, 400), image);
+}
+
+const std::string k8Bit = "LINES = 3\r\nLINE_SAMPLES = 4\r\nSAMPLE_BITS = 8\r\n"
+                          "SAMPLE_TYPE = UNSIGNED_INTEGER";
+const std::string k16Bit = "LINES = 2\r\nLINE_SAMPLES = 3\r\nSAMPLE_BITS = 16\r\n"
+                           "SAMPLE_TYPE = MSB_UNSIGNED_INTEGER";
+
+Bytes MgsFrame() {
+    return PdsFile({"SPACECRAFT_NAME = MARS_GLOBAL_SURVEYOR", "INSTRUMENT_ID = \"MOC-NA\""}, k8Bit,
+                   Pattern(12));
+}
+Bytes MessengerFrame() {
+    return PdsFile({"MISSION_NAME = \"MESSENGER\"", "INSTRUMENT_ID = \"MDIS-NAC\""}, k16Bit,
+                   Pattern(12));
+}
+Bytes PathfinderFrame() {
+    return PdsFile({"MISSION_NAME = \"MARS PATHFINDER\"", "INSTRUMENT_ID = IMP"}, k16Bit,
+                   Pattern(12));
+}
+Bytes UnnamedPdsFrame() {
+    return PdsFile({"TARGET_NAME = MARS"}, k8Bit, Pattern(12));
+}
+
+// 968-byte records: the label record (ASCII, or EBCDIC for the raw files), then lines.
+Bytes MarinerFile(bool ebcdic) {
+    Bytes label(968, ebcdic ? 0x40 : 0);
+    const std::string text = "MARINER 9 PIC 1234";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto code = static_cast<std::uint8_t>(text[i]);
+        if (ebcdic) {
+            int e = 0;
+            while (e < 256 && EbcdicToAscii(static_cast<std::uint8_t>(e)) != text[i]) ++e;
+            code = static_cast<std::uint8_t>(e);
+        }
+        label[i] = code;
+    }
+    return Cat(label, Pattern(2 * 968));
+}
+
+Bytes RecordLabel(const std::vector<std::string>& records) {
+    Bytes out;
+    for (const std::string& text : records) {
+        out.push_back(static_cast<std::uint8_t>(text.size() % 256));
+        out.push_back(static_cast<std::uint8_t>(text.size() / 256));
+        out.insert(out.end(), text.begin(), text.end());
+        if (text.size() % 2 == 1) out.push_back(0);
+    }
+    return out;
+}
+
+Bytes DtmFrame() {
+    return Cat(RecordLabel({"PDS_VERSION_ID = PDS3", "SPACECRAFT_NAME = VIKING_ORBITER_1",
+                            "OBJECT = IMAGE", "  LINES = 2", "  LINE_SAMPLES = 3",
+                            "  SAMPLE_BITS = 8", "END_OBJECT = IMAGE", "END"}),
+               Pattern(6));
+}
+
+Bytes LanderChannel(unsigned seed) {
+    return Cat(Text("MISSION = VIKING LANDER 1\r\n LINES = 2\r\n LINE_SAMPLES = 3\r\nEND\r\n   "),
+               Pattern(6, seed));
+}
+
+std::string GiottoLabel(const std::string& mission) {
+    return test::LabelText({"PDS_VERSION_ID = PDS3", mission, "^IMAGE = \"H1.IMG\"",
+                            "OBJECT = IMAGE", "LINES = 2", "LINE_SAMPLES = 3", "SAMPLE_BITS = 8",
+                            "END_OBJECT = IMAGE", "END"});
+}
+
+// Four lines, and a label that says so: a whole image, which the second pass may delete for.
+Bytes CompressedImage(imq::Mission mission) {
+    std::vector<Bytes> lines;
+    for (unsigned y = 0; y < 4; ++y) lines.push_back(Pattern(test::imq::ValuesPerLine(mission), y));
+    test::imq::ImqParts parts = test::imq::Compress(mission, lines);
+    for (std::string& record : parts.label)
+        if (record.starts_with(" LINES")) record = record.substr(0, record.find('=') + 2) + "4";
+    return test::imq::Assemble(parts);
+}
+
+// ---------------------------------------------------------------- which product a file is
+
+struct Companion {
+    std::string name;
+    Bytes bytes;
+};
+
+struct RecogniseCase {
+    const char* title;
+    std::string name;
+    Bytes bytes;
+    std::vector<Companion> beside;
+    std::string product; // command id; empty: passed over
+};
+
+void PrintTo(const RecogniseCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class Recognise : public ::testing::TestWithParam<RecogniseCase> {};
+
+TEST_P(Recognise, TakesTheFileForItsProductOrPassesItOver) {
+    const RecogniseCase& c = GetParam();
+    TempDir dir;
+    test::WriteBytes(dir / c.name, c.bytes);
+    for (const Companion& companion : c.beside)
+        test::WriteBytes(dir / companion.name, companion.bytes);
+    RawData head;
+    const Command* product = RecogniseProduct(Commands(), dir / c.name, head);
+    EXPECT_EQ(product ? product->id : std::string(), c.product);
+}
+
+const Bytes kVoyagerFrame = Pattern(800 * 800);
+const Bytes kLander = LanderChannel(1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, Recognise,
+    ::testing::Values(
+        RecogniseCase{"CassiniVicar", "N1489034146_2.IMG", CassiniFrame(), {}, "cassini"},
+        RecogniseCase{"GalileoVicarWithLineMarkers", "6300r.img", GalileoFrame(), {}, "galileo"},
+        // c*.img is also Magellan's mask, *.img MGS's and MESSENGER's: none of them.
+        RecogniseCase{"GalileoUnderANameItsCommandSkips", "c0532.img", GalileoFrame(), {}, ""},
+        RecogniseCase{"VoyagerCleanedNotMagellan",
+                      "c2069302CLEANED.img",
+                      VoyagerCleanedFrame(),
+                      {},
+                      "voyager-cleaned"},
+        RecogniseCase{"MagellanTile", "ff01.img", MagellanTile(), {}, "magellan"},
+        RecogniseCase{"MagellanUnderItsOtherMask", "c01.img", MagellanTile(), {}, "magellan"},
+        // m*.img is also the DTM's mask, *.img MESSENGER's.
+        RecogniseCase{"MgsNotDtm", "m0100123.img", MgsFrame(), {}, "mgs"},
+        RecogniseCase{"Messenger", "EN0001426030M.IMG", MessengerFrame(), {}, "messenger"},
+        RecogniseCase{"Pathfinder", "i943630r.img", PathfinderFrame(), {}, "pathfinder"},
+        // The MESSENGER decoder would draw it from its size: recognition wants the mission.
+        RecogniseCase{"PdsLabelNamingNoMission", "x.img", UnnamedPdsFrame(), {}, ""},
+        RecogniseCase{"MarinerArchive", "mr9a0001.img", MarinerFile(false), {}, "mariner9-pds"},
+        RecogniseCase{"Mariner9Raw", "mme_0123.001", MarinerFile(true), {}, "mariner9-raw"},
+        RecogniseCase{"Mariner10Raw", "mve_0042.123", MarinerFile(true), {}, "mariner10"},
+        RecogniseCase{"MarinerRawLabelSideFileIsNot", "mme_0123.lbl", MarinerFile(true), {}, ""},
+        RecogniseCase{"VikingDtm", "s1234567.img", DtmFrame(), {}, "viking-dtm"},
+        RecogniseCase{"LanderChannel", "abcdefg.sun", kLander, {}, "viking-lander"},
+        RecogniseCase{"ColourFrameFromItsGreen",
+                      "abcdefg.grn",
+                      kLander,
+                      {{"abcdefg.red", kLander}, {"ABCDEFG.BLU", kLander}},
+                      "viking-lander-colour"},
+        // Its red and blue channels belong to the composite.
+        RecogniseCase{"RedChannelOfAColourFrame",
+                      "abcdefg.red",
+                      kLander,
+                      {{"abcdefg.grn", kLander}, {"abcdefg.blu", kLander}},
+                      ""},
+        // Its green channel went with the composite (deletion on): still the frame's.
+        RecogniseCase{"RedChannelOfAMadeComposite",
+                      "abcdefg.red",
+                      kLander,
+                      {{"abcdefg.blu", kLander}, {"ABCDEFGcol.png", Text("picture")}},
+                      ""},
+        RecogniseCase{"GreenWithoutItsBlueIsAChannel",
+                      "abcdefg.grn",
+                      kLander,
+                      {{"abcdefg.red", kLander}},
+                      "viking-lander"},
+        RecogniseCase{"GiottoDetachedLabel",
+                      "h1.lbl",
+                      Text(GiottoLabel("MISSION_NAME = GIOTTO")),
+                      {{"H1.IMG", Pattern(6)}},
+                      "giotto"},
+        RecogniseCase{"UnnamedDetachedLabelWithItsImage",
+                      "h1.lbl",
+                      Text(GiottoLabel("TARGET_NAME = HALLEY")),
+                      {{"H1.IMG", Pattern(6)}},
+                      "giotto"},
+        RecogniseCase{"UnnamedDetachedLabelWithoutImage",
+                      "h1.lbl",
+                      Text(GiottoLabel("TARGET_NAME = HALLEY")),
+                      {},
+                      ""},
+        // The ".lbl" another command copied from an attached label.
+        RecogniseCase{"CopyOfAnAttachedLabel",
+                      "FHA01118.lbl",
+                      Cut(MgsFrame(), 400),
+                      {{"FHA01118.IMG", MgsFrame()}},
+                      ""},
+        RecogniseCase{
+            "DecompressedVoyagerFrame", "c2064910.xxx", kVoyagerFrame, {}, "voyager-pass2"},
+        RecogniseCase{"DecompressedVikingFrame",
+                      "f427a03.xxx",
+                      Pattern(1204 * 1056),
+                      {},
+                      "viking-orbiter-pass2"},
+        RecogniseCase{"XxxOfNoFrameSizeAlone", "c1.xxx", Pattern(1000), {}, ""},
+        RecogniseCase{"XxxBesideItsCompressedImage",
+                      "c1.xxx",
+                      Pattern(1000),
+                      {{"C1.IMQ", CompressedImage(imq::Mission::Voyager)}},
+                      "voyager-pass2"},
+        RecogniseCase{"CompressedVoyager",
+                      "c1.imq",
+                      CompressedImage(imq::Mission::Voyager),
+                      {},
+                      "voyager-pass1"},
+        RecogniseCase{"CompressedVikingOrbiter",
+                      "f1.imq",
+                      CompressedImage(imq::Mission::VikingOrbiter),
+                      {},
+                      "viking-orbiter-pass1"},
+        RecogniseCase{"NoProductsMask", "N1489034146_2.txt", CassiniFrame(), {}, ""},
+        RecogniseCase{"EmptyFileUnderAMask", "N1.img", {}, {}, ""},
+        RecogniseCase{"TextUnderAMask", "notes.img", Text("nothing to see\n"), {}, ""}));
+
+// ---------------------------------------------------------------- a run over a mixed tree
+
+// Every file below root, by its path relative to root.
+using Tree = std::map<std::string, Bytes>;
+
+Tree Snapshot(const fs::path& root) {
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            tree[fs::relative(entry.path(), root).string()] = test::ReadBytes(entry.path());
+    return tree;
+}
+
+// What a run changed: files it wrote (new or different) and files it deleted.
+struct Changes {
+    Tree written;
+    std::set<std::string> deleted;
+};
+
+Changes Compare(const Tree& before, const Tree& after) {
+    Changes changes;
+    for (const auto& [name, bytes] : after) {
+        const auto was = before.find(name);
+        if (was == before.end() || was->second != bytes) changes.written[name] = bytes;
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name)) changes.deleted.insert(name);
+    return changes;
+}
+
+class Reports : public RunObserver {
+  public:
+    void fileProblem(const FileProblem& problem) override {
+        std::lock_guard lock(mutex_);
+        problems.push_back(problem);
+    }
+    std::mutex mutex_;
+    std::vector<FileProblem> problems;
+};
+
+RunSummary RunCommand(const std::string& id, const fs::path& root, const RunOptions& options,
+                      Reports* reports = nullptr) {
+    RunControl control;
+    control.setOptions(options);
+    RunSettings settings;
+    settings.jobs = 2;
+    RunObserver quiet;
+    return ConvertTree(*FindCommand(id), root, settings, control,
+                       reports ? static_cast<RunObserver&>(*reports) : quiet);
+}
+
+// One product's files in a mixed tree, and the commands that convert them, in order.
+struct Product {
+    std::vector<std::string> commands;
+    std::vector<std::pair<std::string, Bytes>> files; // relative path, content
+};
+
+// Writes every product's files into one tree and runs "auto" over it; then, for each
+// product alone, its own files into a tree of their own and its commands over them. The
+// auto run must write and delete exactly what the products' own runs did together.
+void ExpectAutoDoesWhatEachCommandDoes(const std::vector<Product>& products,
+                                       const std::vector<std::pair<std::string, Bytes>>& others,
+                                       const RunOptions& options) {
+    TempDir mixed;
+    for (const Product& product : products)
+        for (const auto& [name, bytes] : product.files) test::WriteBytes(mixed / name, bytes);
+    for (const auto& [name, bytes] : others) test::WriteBytes(mixed / name, bytes);
+    const Tree before = Snapshot(mixed.path());
+    RunCommand("auto", mixed.path(), options);
+    const Changes byAuto = Compare(before, Snapshot(mixed.path()));
+
+    Changes expected;
+    for (const Product& product : products) {
+        TempDir own;
+        for (const auto& [name, bytes] : product.files) test::WriteBytes(own / name, bytes);
+        const Tree ownBefore = Snapshot(own.path());
+        for (const std::string& id : product.commands) RunCommand(id, own.path(), options);
+        const Changes changes = Compare(ownBefore, Snapshot(own.path()));
+        for (const auto& [name, bytes] : changes.written) {
+            EXPECT_FALSE(expected.written.contains(name)) << name << " written by two products";
+            expected.written[name] = bytes;
+        }
+        expected.deleted.insert(changes.deleted.begin(), changes.deleted.end());
+    }
+    EXPECT_FALSE(expected.written.empty());
+    std::set<std::string> autoNames, expectedNames;
+    for (const auto& entry : byAuto.written) autoNames.insert(entry.first);
+    for (const auto& entry : expected.written) expectedNames.insert(entry.first);
+    EXPECT_EQ(autoNames, expectedNames);
+    for (const auto& [name, bytes] : expected.written) {
+        const auto got = byAuto.written.find(name);
+        if (got != byAuto.written.end()) {
+            EXPECT_TRUE(got->second == bytes) << name << " differs";
+        }
+    }
+    EXPECT_EQ(byAuto.deleted, expected.deleted);
+}
+
+std::vector<Product> FixtureProducts() {
+    const Bytes lander = LanderChannel(5);
+    return {
+        {{"cassini"}, {{"outer/N0001.img", CassiniFrame()}}},
+        {{"galileo"}, {{"outer/1234.img", GalileoFrame()}}},
+        {{"voyager-cleaned"}, {{"outer/c0001CLEANED.img", VoyagerCleanedFrame()}}},
+        {{"mgs"}, {{"mars/m0100123.img", MgsFrame()}}},
+        {{"messenger"}, {{"mercury/EN0001.IMG", MessengerFrame()}}},
+        {{"pathfinder"}, {{"mars/i0001.img", PathfinderFrame()}}},
+        {{"mariner9-pds"}, {{"mars/mr9a0001.img", MarinerFile(false)}}},
+        {{"mariner9-raw"}, {{"mars/raw/mme_0123.001", MarinerFile(true)}}},
+        {{"mariner10"}, {{"venus/mve_0042.123", MarinerFile(true)}}},
+        {{"viking-dtm"}, {{"mars/dtm/s1234567.img", DtmFrame()}}},
+        {{"viking-lander"}, {{"lander/abcdefg.sun", LanderChannel(2)}}},
+        {{"viking-lander-colour"},
+         {{"lander/hijklmn.grn", lander},
+          {"lander/hijklmn.red", LanderChannel(6)},
+          {"lander/hijklmn.blu", LanderChannel(7)}}},
+        {{"giotto"},
+         {{"comet/h1.lbl", Text(GiottoLabel("MISSION_NAME = GIOTTO"))},
+          {"comet/H1.IMG", Pattern(6)}}},
+        {{"voyager-pass1", "voyager-pass2"},
+         {{"outer/imq/c1234567.imq", CompressedImage(imq::Mission::Voyager)}}},
+        {{"viking-orbiter-pass1", "viking-orbiter-pass2"},
+         {{"mars/imq/f123a45.imq", CompressedImage(imq::Mission::VikingOrbiter)}}},
+    };
+}
+
+// Files no product's command should touch, under names some product's mask lets in.
+std::vector<std::pair<std::string, Bytes>> NotProducts() {
+    return {{"junk/c0532.img", GalileoFrame()},
+            {"junk/x.img", UnnamedPdsFrame()},
+            {"junk/readme.lbl", Text("notes, not a label\n")},
+            {"junk/c9.xxx", Pattern(999)},
+            {"junk/N1.img", {}}};
+}
+
+TEST(RecogniseAll, WritesWhatEachProductsCommandWritesOverItsOwnFiles) {
+    RunOptions options;
+    ExpectAutoDoesWhatEachCommandDoes(FixtureProducts(), NotProducts(), options);
+}
+
+// Deletion follows each product's rules too: companions (".imq" behind a second pass),
+// nothing for an incomplete image, and the colour frame's channels stay with its green.
+TEST(RecogniseAll, DeletesWhatEachProductsCommandDeletes) {
+    RunOptions options;
+    options.deleteRaw = true;
+    options.jpg = true;
+    ExpectAutoDoesWhatEachCommandDoes(FixtureProducts(), NotProducts(), options);
+}
+
+// A listed file another product's deletion took along (a second pass deletes the
+// compressed original) has nothing left to convert: not a failure.
+TEST(RecogniseAll, AFileGoneSinceTheSearchIsPassedOver) {
+    TempDir dir;
+    RawData head;
+    EXPECT_EQ(RecogniseProduct(Commands(), dir / "c1234567.imq", head), nullptr);
+}
+
+TEST(RecogniseAll, PassesOverFilesOfNoProductSilently) {
+    TempDir dir;
+    for (const auto& [name, bytes] : NotProducts()) test::WriteBytes(dir / name, bytes);
+    test::WriteText(dir / "junk/table.tab", "1,2,3\n");
+    Reports reports;
+    const RunSummary summary = RunCommand("auto", dir.path(), RunOptions{}, &reports);
+    EXPECT_EQ(summary.failed, 0u);
+    EXPECT_EQ(summary.pictures, 0u);
+    EXPECT_TRUE(reports.problems.empty());
+    // Only names some product's mask lets in are listed (the ".tab" is not).
+    EXPECT_EQ(summary.files, NotProducts().size());
+}
+
+TEST(RecogniseAll, AFailuresReasonNamesTheProductTheFileWasTakenFor) {
+    TempDir dir;
+    test::WriteBytes(dir / "N0001.img", CassiniFrame("99999999")); // NL beyond every cap
+    test::WriteBytes(dir / "EN0001.IMG",
+                     Cut(MessengerFrame(), MessengerFrame().size() - 5)); // cut short
+    Reports reports;
+    const RunSummary summary = RunCommand("auto", dir.path(), RunOptions{}, &reports);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(summary.incomplete, 1u);
+    std::map<std::string, std::pair<Problem, std::string>> byFile;
+    for (const FileProblem& p : reports.problems)
+        byFile[p.path.filename().string()] = {p.problem, p.product};
+    EXPECT_EQ(byFile["N0001.img"], std::make_pair(Problem::NoImage, std::string("cassini")));
+    EXPECT_EQ(byFile["EN0001.IMG"], std::make_pair(Problem::Incomplete, std::string("messenger")));
+}
+
+TEST(RecogniseAll, ARunOfOneCommandNamesNoProduct) {
+    TempDir dir;
+    test::WriteBytes(dir / "N0001.img", CassiniFrame("99999999"));
+    Reports reports;
+    RunCommand("cassini", dir.path(), RunOptions{}, &reports);
+    ASSERT_EQ(reports.problems.size(), 1u);
+    EXPECT_EQ(reports.problems[0].product, "");
+}
+
+TEST(RecogniseAll, IsListedFirstWithEveryProductsMasks) {
+    const Command& all = Commands().front();
+    EXPECT_EQ(all.id, "auto");
+    EXPECT_EQ(all.caption, "Alles erkennen");
+    for (const Command& command : Commands()) {
+        if (&command == &all) continue;
+        EXPECT_TRUE(command.recognise) << command.id << " has no recogniser";
+        for (const std::string& mask : command.masks)
+            EXPECT_NE(std::find(all.masks.begin(), all.masks.end(), mask), all.masks.end()) << mask;
+    }
+}
+
+// ---------------------------------------------------------------- real files
+
+// Every sample, copied under its real name and, where it is a product's, under the name
+// the product's command looks for.
+struct SampleProduct {
+    std::vector<std::string> commands; // empty: the file is no product's
+    const char* source;                // below the samples folder
+    const char* expectedName;          // "": its real name is the one
+};
+
+const SampleProduct kSamples[] = {
+    {{"cassini"}, "cassini/N1489034146_2.IMG", ""},
+    {{"cassini"}, "cassini/N1727539187_1.IMG", ""},
+    {{"cassini"}, "cassini/N1488210398_2.IMG", ""},
+    {{"cassini"}, "cassini/N1472853667_1.cropped.img", ""},
+    {{"cassini"}, "cassini/W1472855646_5.cropped.img", ""},
+    {{"galileo"}, "galileo/6300r.img", ""},
+    {{"galileo"}, "galileo/C0003061900R.IMG", "0003r.img"},
+    {{"galileo"}, "galileo/C0532836239R.IMG", "0532r.img"},
+    {{"magellan"}, "magellan/FF01.IMG", ""},
+    {{"messenger"}, "messenger/EN0001426030M_truncated.IMG", "EN0001426030M.IMG"},
+    {{"mgs"}, "mgs/FHA01118.IMG", ""},
+    {{"mgs"}, "mgs/ab102401_cropped.img", "ab102401.img"},
+    {{"mgs"}, "mgs/mc02_truncated.img", "mc02.img"},
+    {{"voyager-cleaned"}, "voyager_vicar/V1NA_0946940_CLEAN.vic.ressar77", "c0946940CLEANED.img"},
+    {{"voyager-cleaned"}, "voyager_vicar/V1NA_0947132_CLEAN.vic.ressar77", "c0947132CLEANED.img"},
+    {{"voyager-cleaned"}, "voyager_vicar/C2069302_GEOMED.IMG", "c2069302CLEANED.img"},
+    {{"voyager-pass1", "voyager-pass2"}, "imq/real/C2064910.IMQ", ""},
+    {{"voyager-pass1", "voyager-pass2"}, "imq/real/C2065022.IMQ", ""},
+    {{"voyager-pass1", "voyager-pass2"}, "imq/real/c4400436.imq", ""},
+    {{"viking-orbiter-pass1", "viking-orbiter-pass2"}, "imq/real/F427A03.IMQ", ""},
+    {{"voyager-pass2"}, "imq/real/C2064910.raw4", "c2064910.xxx"},
+    {{"voyager-pass2"}, "imq/real/C2065022.raw4", "c2065022.xxx"},
+    {{"voyager-pass2"}, "imq/real/c4400436.raw4", "c4400436.xxx"},
+    {{"viking-orbiter-pass2"}, "imq/real/F427A03.raw4", "f427a03.xxx"},
+    // Bare pixels without their label and a frame in a form no command reads: no product,
+    // also under names a product's mask lets in.
+    {{}, "pathfinder/i943630r.raw", "i943630r.img"},
+    {{}, "viking_orbiter/218s01.vic", "s218s01.img"},
+};
+
+TEST(RecogniseAll, RealFilesGiveTheSamePicturesAsTheirOwnCommands) {
+    const fs::path samples = test::SamplesDir();
+    if (!fs::is_directory(samples)) GTEST_SKIP() << "no samples at " << samples;
+    std::map<std::vector<std::string>, Product> products;
+    std::vector<std::pair<std::string, Bytes>> others;
+    const auto add = [&](const SampleProduct& s, const std::string& name) {
+        const Bytes bytes = test::ReadBytes(samples / s.source);
+        if (s.commands.empty()) {
+            others.emplace_back(name, bytes);
+            return;
+        }
+        Product& product = products[s.commands];
+        product.commands = s.commands;
+        product.files.emplace_back(name, bytes);
+    };
+    for (const SampleProduct& s : kSamples) {
+        if (!fs::exists(samples / s.source)) GTEST_SKIP() << "missing sample " << s.source;
+        add(s, "real/" + std::string(s.source));
+        const std::string named =
+            *s.expectedName ? s.expectedName : fs::path(s.source).filename().string();
+        // A folder per product: a first pass's image must not find the second pass's file.
+        add(s, "named/" + (s.commands.empty() ? std::string("none") : s.commands.front()) + "/" +
+                   named);
+    }
+    // The synthetic compressed files, under the names the first passes look for.
+    for (const auto& entry : fs::directory_iterator(samples / "imq/synthetic")) {
+        if (entry.path().extension() != ".imq") continue;
+        const std::string name = entry.path().filename().string();
+        const bool viking = name.find("viking") != std::string::npos;
+        const std::vector<std::string> commands =
+            viking ? std::vector<std::string>{"viking-orbiter-pass1", "viking-orbiter-pass2"}
+                   : std::vector<std::string>{"voyager-pass1", "voyager-pass2"};
+        Product& product = products[commands];
+        product.commands = commands;
+        product.files.emplace_back("named/synthetic/" + std::string(viking ? "f" : "c") + name,
+                                   test::ReadBytes(entry.path()));
+        others.emplace_back("real/synthetic/" + name, test::ReadBytes(entry.path()));
+    }
+    std::vector<Product> list;
+    for (auto& [commands, product] : products) list.push_back(std::move(product));
+    ExpectAutoDoesWhatEachCommandDoes(list, others, RunOptions{});
+}
+
+} // namespace
+} // namespace halvorin
