@@ -58,7 +58,7 @@ const std::vector<MenuEntry>& MainMenuTable() {
              {"Helligkeitstrecken", "&Helligkeit strecken", "", "giffileClick", true},
              {"Perzentilstrecken", "Strecken nach Per&zentilen (0,5 % bis 99,5 %)", "",
               "giffileClick", true},
-             {"png16bit", "16-Bit-PN&G", "", "giffileClick", true},
+             {"png16bit", "16-Bit-PNG", "", "giffileClick", true},
          }},
         {"Hilfe1",
          "&Hilfe",

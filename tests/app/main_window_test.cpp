@@ -142,7 +142,7 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
           {"Helligkeitstrecken", "&Helligkeit strecken", "", "giffileClick", true, false},
           {"Perzentilstrecken", "Strecken nach Per&zentilen (0,5 % bis 99,5 %)", "", "giffileClick",
            true, false},
-          {"png16bit", "16-Bit-PN&G", "", "giffileClick", true, false}}},
+          {"png16bit", "16-Bit-PNG", "", "giffileClick", true, false}}},
         {"Hilfe1",
          "&Hilfe",
          {{"Info1", "&Info", "", "Info1Click", false, false},
