@@ -38,14 +38,19 @@ void Flush(png_structp) {}
 // Between setjmp and libpng's longjmp only plain C data lives in this frame.
 bool Write(const Bitmap& bitmap, png_structp png, png_infop info, int level, int filters) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_compression_level(png, level);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    if (level >= 0) { // otherwise libpng's defaults
+        png_set_compression_level(png, level);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    }
+    // A bitmap with 16-bit samples is written as 16-bit grey, rows already big-endian.
+    const bool words = bitmap.hasWords();
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
-                 static_cast<png_uint_32>(bitmap.height()), 8,
+                 static_cast<png_uint_32>(bitmap.height()), words ? 16 : 8,
                  bitmap.format() == PixelFormat::Grey8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    for (int y = 0; y < bitmap.height(); ++y) png_write_row(png, bitmap.row(y));
+    for (int y = 0; y < bitmap.height(); ++y)
+        png_write_row(png, words ? bitmap.wordRow(y) : bitmap.row(y));
     png_write_end(png, info);
     return true;
 }

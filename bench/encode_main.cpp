@@ -4,7 +4,8 @@
 //   bench_encode [--seconds S] [--quick] [--only TEXT] [--samples DIR] [--save DIR]
 //
 // Besides three synthetic frames (800 x 800 and 1024 x 1024 grey, 830 x 800 colour) it
-// measures real frames from the sample folder when that is present. --only keeps the
+// measures real frames from the sample folder when that is present, and real 16-bit
+// frames as 16-bit PNGs against libpng. --only keeps the
 // writers whose name contains TEXT; --quick leaves out the PNG alternatives; --save
 // also times SavePicture (encoding plus the safe write) into DIR.
 //
@@ -96,7 +97,10 @@ void MeasurePicture(const std::vector<Writer>& writers, const Picture& picture, 
         }
     }
 
-    const double pixelBytes = static_cast<double>(picture.bitmap.pixels().size());
+    // A 16-bit picture's throughput counts its samples' bytes.
+    const Bitmap& b = picture.bitmap;
+    const double pixelBytes = static_cast<double>(
+        b.hasWords() ? b.wordStride() * static_cast<std::size_t>(b.height()) : b.pixels().size());
     std::printf("\n%s (%.0f kB of pixels)\n", picture.name.c_str(), pixelBytes / 1000);
     std::printf("  %-24s %7s %9s %8s %8s %10s %7s\n", "writer", "runs", "pics/s", "MB/s", "MB/s wl",
                 "bytes", "size");
@@ -161,6 +165,17 @@ std::vector<Writer> Writers(bool quick) {
     return writers;
 }
 
+// 16-bit pictures: our PNG writer (what --png16 writes) against libpng at its defaults
+// (zlib level 6, adaptive filters) and at level 1 with Paeth.
+std::vector<Writer> WordWriters() {
+    return {
+        {"PNG16 (run's encoder)", Kept(halvorin::kFormatPng)},
+        {"libpng16 defaults", Sized([](const Bitmap& b) { return hb::EncodePngLibpng(b, -1, 0); })},
+        {"libpng16 zlib1 Paeth",
+         Sized([](const Bitmap& b) { return hb::EncodePngLibpng(b, 1, PNG_FILTER_PAETH); })},
+    };
+}
+
 // A run never replaces a picture, so each save goes to a name freed first (the removal
 // is timed with it: a run's folders hold no picture of that name either).
 void MeasureSaving(const Picture& picture, const std::filesystem::path& folder, double seconds) {
@@ -220,7 +235,14 @@ int main(int argc, char** argv) {
 
     std::vector<Writer> writers = Writers(quick);
     std::erase_if(writers, [&](const Writer& w) { return w.name.find(only) == std::string::npos; });
-    for (const Picture& picture : pictures) MeasurePicture(writers, picture, seconds);
+    if (!writers.empty())
+        for (const Picture& picture : pictures) MeasurePicture(writers, picture, seconds);
+    std::vector<Writer> wordWriters = WordWriters();
+    std::erase_if(wordWriters,
+                  [&](const Writer& w) { return w.name.find(only) == std::string::npos; });
+    if (!wordWriters.empty())
+        for (const Picture& picture : hb::RealWordFrames(samples))
+            MeasurePicture(wordWriters, picture, seconds);
 
     if (!saveFolder.empty()) {
         std::printf("\n");

@@ -26,4 +26,8 @@ Bitmap LanderPanorama(int width, int height);
 // formats whose layout is fixed (no decoder needed). Missing files are left out.
 std::vector<NamedPicture> RealFrames(const std::filesystem::path& samples);
 
+// Real 16-bit frames as a 16-bit PNG gets them: grey bitmaps carrying their samples
+// (signed ones shifted by 32768), the grey levels the samples' high bytes.
+std::vector<NamedPicture> RealWordFrames(const std::filesystem::path& samples);
+
 } // namespace halvorin::bench

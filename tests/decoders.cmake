@@ -6,7 +6,7 @@ halvorin_test(decoder_support_tests
           decoders/support/geometry_test.cpp decoders/support/input_file_test.cpp
           decoders/support/memory_files_test.cpp
           decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
-          decoders/support/side_files_test.cpp
+          decoders/support/side_files_test.cpp decoders/support/percentile_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
@@ -29,6 +29,9 @@ halvorin_test(viking_lander_colour_tests
 halvorin_test(ebcdic_tests SOURCES decoders/support/ebcdic_test.cpp LIBS halvorin_decoder_support)
 halvorin_test(mariner_tests
   SOURCES decoders/mariner_test.cpp decoders/mariner_commands_test.cpp pipeline/picture_readers.cpp
+  LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(sixteen_bit_png_tests
+  SOURCES decoders/sixteen_bit_png_test.cpp pipeline/picture_readers.cpp
   LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)
 halvorin_test(recognise_all_tests
   SOURCES decoders/recognise_all_test.cpp imq/test_encoder.cpp

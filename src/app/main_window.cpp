@@ -160,6 +160,9 @@ RunOptions TVoyagermain::currentOptions() const {
     options.gif = item("giffile")->isChecked();
     options.deleteRaw = item("rohdatenloeschen")->isChecked();
     options.stretch = item("Helligkeitstrecken")->isChecked();
+    options.stretchMode =
+        item("Perzentilstrecken")->isChecked() ? StretchMode::Percentile : StretchMode::MinMax;
+    options.png16 = item("png16bit")->isChecked();
     return options;
 }
 
@@ -171,7 +174,10 @@ void TVoyagermain::loadSettings() {
     item("giffile")->setChecked(stored.run.gif);
     item("rohdatenloeschen")->setChecked(stored.run.deleteRaw);
     item("Helligkeitstrecken")->setChecked(stored.run.stretch);
+    item("Perzentilstrecken")->setChecked(stored.run.stretchMode == StretchMode::Percentile);
+    item("png16bit")->setChecked(stored.run.png16);
     Lastdir = stored.lastdir;
+    updateStretchItems();
 }
 
 // Placement first, then the options, each reading the file afresh, so neither overwrites
@@ -239,9 +245,16 @@ void TVoyagermain::BildindieZiwschenablagekopieren1Click() {
     if (!picture_.isNull()) QApplication::clipboard()->setImage(picture_);
 }
 
-// The five settings items: the run reads them again for each file it starts.
+// The settings items: the run reads them again for each file it starts.
 void TVoyagermain::giffileClick() {
+    updateStretchItems();
     worker_->control().setOptions(currentOptions());
+}
+
+// The percentile mode is a way of stretching: without the stretch it would do nothing,
+// so it keeps its check mark but cannot be chosen.
+void TVoyagermain::updateStretchItems() {
+    item("Perzentilstrecken")->setEnabled(item("Helligkeitstrecken")->isChecked());
 }
 
 void TVoyagermain::Fehlerliste1Click() {

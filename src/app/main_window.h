@@ -84,6 +84,7 @@ class TVoyagermain : public QMainWindow {
     void buildMenu();
     void wireItem(QAction* item, const char* handler);
     void loadSettings();
+    void updateStretchItems();
     void saveSettings();
     void removeStaleScript();
     bool askStartFolder();

@@ -18,7 +18,11 @@ constexpr Flag kFlags[] = {
     {"GIF", &RunOptions::gif},
     {"Rohdaten", &RunOptions::deleteRaw},
     {"Helligkeit", &RunOptions::stretch},
+    // Added later: files written before them lack the keys and keep the defaults.
+    {"PNG16", &RunOptions::png16},
 };
+// The stretch mode as a flag: 1 percentile, 0 min/max.
+const QString kPercentile = QStringLiteral("Perzentil");
 const QString kLastdir = QStringLiteral("Lastdir");
 
 } // namespace
@@ -30,6 +34,10 @@ StoredOptions ReadStoredOptions(const IniFile& ini, const StoredOptions& default
         options.run.*flag.member =
             ini.readInteger(kSection, QLatin1String(flag.key), fallback) != 0;
     }
+    const bool percentile = defaults.run.stretchMode == StretchMode::Percentile;
+    options.run.stretchMode = ini.readInteger(kSection, kPercentile, percentile) != 0
+                                  ? StretchMode::Percentile
+                                  : StretchMode::MinMax;
     options.lastdir = ini.readString(kSection, kLastdir, defaults.lastdir);
     return options;
 }
@@ -38,6 +46,9 @@ void WriteStoredOptions(IniFile& ini, const StoredOptions& options) {
     for (const Flag& flag : kFlags)
         ini.writeString(kSection, QLatin1String(flag.key),
                         options.run.*flag.member ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeString(kSection, kPercentile,
+                    options.run.stretchMode == StretchMode::Percentile ? QStringLiteral("1")
+                                                                       : QStringLiteral("0"));
     ini.writeString(kSection, kLastdir, options.lastdir);
 }
 

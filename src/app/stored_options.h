@@ -9,7 +9,8 @@ namespace halvorin {
 class IniFile;
 
 // The options of the settings menu and the last start folder, as the settings file keeps
-// them in the section "Einstellungen".
+// them in the section "Einstellungen": "PNG", "JPG", "GIF", "Rohdaten", "Helligkeit",
+// "PNG16" (16-bit PNGs), "Perzentil" (the stretch mode, 1 for percentiles), "Lastdir".
 struct StoredOptions {
     RunOptions run; // defaults: PNG on, everything else off
     QString lastdir;

@@ -30,4 +30,11 @@ target_link_libraries(halvorin PRIVATE halvorin_app_core halvorin_options)
 
 install(TARGETS halvorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES halvorin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The icon theme's sizes, each scaled once from the 256-pixel picture: menus and panels
+# take the one that fits instead of scaling the large one down on every start.
 install(FILES icons/halvorin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+foreach(size 16 22 24 32 48 64 128)
+  install(FILES icons/halvorin-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME halvorin.png)
+endforeach()

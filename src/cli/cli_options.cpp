@@ -13,11 +13,19 @@ unsigned ParseJobs(const std::string& text) {
     return jobs;
 }
 
+// --stretch alone keeps its old meaning, the min/max stretch.
+StretchMode ParseStretchMode(const std::string& text) {
+    if (text == "minmax") return StretchMode::MinMax;
+    if (text == "percentile") return StretchMode::Percentile;
+    throw UsageError("--stretch takes minmax or percentile, not \"" + text + "\"");
+}
+
 } // namespace
 
 std::string UsageText() {
-    return "usage: halvorin-cli COMMAND FOLDER [--png] [--jpg] [--gif] [--stretch] [--delete-raw]\n"
-           "                    [--jobs N] [--quiet]\n"
+    return "usage: halvorin-cli COMMAND FOLDER [--png] [--jpg] [--gif] [--png16]\n"
+           "                    [--stretch[=minmax|percentile]] [--delete-raw] [--jobs N] "
+           "[--quiet]\n"
            "       halvorin-cli --list | --help | --version\n"
            "\n"
            "Converts every matching raw file below FOLDER into a picture beside it.\n"
@@ -25,7 +33,16 @@ std::string UsageText() {
            "With no format flag, PNG alone. Existing pictures are never overwritten.\n"
            "  --png, --jpg, --gif  picture formats (one new picture per file and run: JPG, GIF, "
            "PNG)\n"
+           "  --png16              16-bit products (Cassini and Voyager HALF, Pathfinder, Giotto,\n"
+           "                       MESSENGER, 16-bit DTM) as 16-bit grey PNGs holding their\n"
+           "                       samples (signed + 32768, floats over 0..65535); JPG, GIF and\n"
+           "                       8-bit products unchanged (implies --png)\n"
            "  --stretch            stretch each picture's brightness to the full range\n"
+           "                       (same as --stretch=minmax: darkest sample black, brightest "
+           "white)\n"
+           "  --stretch=percentile stretch from the 0.5 % to the 99.5 % point of the histogram,\n"
+           "                       fill values left out: hot pixels no longer darken the picture;\n"
+           "                       also sets the 16-bit products' greys\n"
            "  --delete-raw         delete a raw file once its complete picture is on disk\n"
            "  --jobs N             files converted at once (default: one per core)\n"
            "  --quiet              no progress line and no summary\n"
@@ -59,8 +76,14 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
             anyFormat = options.run.jpg = true;
         else if (arg == "--gif")
             anyFormat = options.run.gif = true;
-        else if (arg == "--stretch")
+        else if (arg == "--stretch") {
             options.run.stretch = true;
+            options.run.stretchMode = StretchMode::MinMax; // the last one given holds
+        } else if (arg.rfind("--stretch=", 0) == 0) {
+            options.run.stretchMode = ParseStretchMode(arg.substr(10));
+            options.run.stretch = true;
+        } else if (arg == "--png16")
+            anyFormat = options.run.png = options.run.png16 = true; // asks for PNGs
         else if (arg == "--delete-raw")
             options.run.deleteRaw = true;
         else if (arg == "--quiet")

@@ -76,8 +76,8 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(lblsize));
 
     PrepareGrey(context.bitmap, ns, nl);
-    GreyMap map;
-    if (wide) map.scale = LinearScale(MeasureSamples(raw, layout), 256);
+    // 8-bit frames are drawn as stored; wide ones spread over 256 levels.
+    const GreyMap map = MeasureGreyMap(raw, layout, context, false, 256);
     return CopyRows(raw, layout, map, context.bitmap);
 }
 

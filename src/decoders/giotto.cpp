@@ -106,10 +106,12 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
         words && held % 2 == 1 && cut < static_cast<std::uint64_t>(samples * lines);
     const double cutValue = halfSample ? image.at(image.count() - 1) * 256.0 : 0.0;
 
-    GreyMap map;
-    if (words) {
+    context.fill = DeclaredFillValues(label);
+    GreyMap map = MeasureGreyMap(image, layout, context, false);
+    // The cut sample widens a min..max range; one sample cannot move the percentiles.
+    if (halfSample && context.stretchMode == StretchMode::MinMax) {
         SampleRange range = MeasureSamples(image, layout);
-        if (halfSample) range.add(cutValue);
+        range.add(cutValue);
         map.scale = LinearScale(range);
     }
     DecodeResult result = CopyRows(image, layout, map, context.bitmap);
@@ -117,6 +119,7 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
         const auto y = static_cast<int>(cut / static_cast<std::uint64_t>(samples));
         const auto x = static_cast<int>(cut % static_cast<std::uint64_t>(samples));
         context.bitmap.row(y)[x] = map.scale(cutValue);
+        context.bitmap.setWord(x, y, static_cast<std::uint16_t>(cutValue));
         result.rows = std::max(result.rows, y + 1);
         result.complete = false;
     }

@@ -55,6 +55,7 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
     CheckLayout(input, layout, raw);
 
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(start));
+    context.fill = DeclaredFillValues(label);
     return DrawImage(input, layout, context, context.stretch);
 }
 

@@ -70,6 +70,7 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
     CheckLayout(input, layout, raw);
 
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(labelLength));
+    context.fill = DeclaredFillValues(label);
     return DrawImage(input, layout, context, false);
 }
 

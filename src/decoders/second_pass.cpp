@@ -70,7 +70,10 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
     if (context.stretch) {
         // Over the whole file, also bytes beyond the picture: the range is the file's.
         context.range.MeasureRange(raw, 0, static_cast<std::ptrdiff_t>(count) - 1);
-        map.table = StretchTable(context.range);
+        // The percentiles count only the drawn bytes: those of the picture.
+        const auto drawn =
+            std::min<std::size_t>(count, static_cast<std::size_t>(layout.imageBytes()));
+        map.table = ByteStretchTable(context, raw.data(), drawn, 1);
     }
     PrepareGrey(context.bitmap, samples, lines);
     DecodeResult result = CopyRows(raw, layout, map, context.bitmap);

@@ -7,11 +7,13 @@
 #include "decoders.h"
 #include "errors.h"
 #include "labels.h"
+#include "pds_label.h"
 #include "rawdata.h"
 #include "viking.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace halvorin {
 namespace {
@@ -25,7 +27,9 @@ struct DtmLabel {
     int samples = kDefaultSamples;
     int lines = kDefaultLines;
     int bits = 8;
-    std::size_t length = 0; // through the END record
+    std::size_t length = 0;   // through the END record
+    bool signedWords = false; // SAMPLE_TYPE names a signed integer (MSB_INTEGER)
+    FillValues fill;
 };
 
 // The label's length comes from the record form (its END record); every keyword is read
@@ -42,6 +46,10 @@ DtmLabel ReadDtmLabel(const RawData& raw, RawData& text) {
     RecordLabelToText(text, static_cast<std::ptrdiff_t>(label.length));
     ScanLinesAndSamples(text, label.samples, label.lines);
     label.bits = ScanSampleBits(text);
+    const PdsLabel pds = PdsLabel::Parse(text.data(), std::min(text.count(), label.length));
+    const std::string type = pds.text("SAMPLE_TYPE").value_or("");
+    label.signedWords = !type.empty() && type.find("UNSIGNED") == std::string::npos;
+    label.fill = DeclaredFillValues(pds);
     return label;
 }
 
@@ -90,16 +98,24 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
         throw DecodeError(input, "the file holds no whole line of its image");
     WriteLabelFile(context, text, input, label.length);
 
+    const std::uint8_t* bytes = raw.data();
     ByteTable table = IdentityTable();
     if (context.stretch) {
         context.range.MeasureRange(raw, static_cast<std::ptrdiff_t>(at.first),
                                    static_cast<std::ptrdiff_t>(count - 1));
-        table = StretchTable(context.range);
+        // Fill values are sample values: they say nothing about the high byte of a word.
+        if (step == 1) context.fill = label.fill;
+        const auto drawn = static_cast<std::size_t>(std::min(count - at.first, at.pixels * step));
+        table = ByteStretchTable(context, bytes + at.first, drawn, static_cast<std::size_t>(step));
     }
 
     const int rows = static_cast<int>((at.pixels + label.samples - 1) / label.samples);
     PrepareGrey(context.bitmap, label.samples, rows);
-    const std::uint8_t* bytes = raw.data();
+    // A 16-bit picture holds the whole words (signed ones shifted by 32768); a sample
+    // cut by the file's end has its missing low byte 0.
+    const bool words = context.keepWords && step == 2;
+    if (words) context.bitmap.enableWords();
+    const unsigned flip = label.signedWords ? 0x8000u : 0u;
     for (int y = 0; y < rows; ++y) {
         const std::int64_t from = std::int64_t{y} * label.samples;
         const auto width =
@@ -107,6 +123,12 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
         const std::int64_t start = at.first + from * step;
         std::uint8_t* out = context.bitmap.row(y);
         for (int x = 0; x < width; ++x) out[x] = table[bytes[start + x * step]];
+        if (!words) continue;
+        for (int x = 0; x < width; ++x) {
+            const auto at16 = static_cast<std::size_t>(start + x * 2);
+            const unsigned w = (unsigned{raw.at(at16)} << 8 | raw.at(at16 + 1)) ^ flip;
+            context.bitmap.setWord(x, y, static_cast<std::uint16_t>(w));
+        }
     }
     return {rows, at.complete && at.pixels == std::int64_t{label.samples} * label.lines};
 }

@@ -60,7 +60,7 @@ DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeCont
 
     PrepareGrey(context.bitmap, layout.samples, layout.lines);
     // The brightness stretch is for byte images; 'HALF' ones always span their range.
-    const GreyMap map = MeasureGreyMap(raw, layout, context.range, context.stretch && !half);
+    const GreyMap map = MeasureGreyMap(raw, layout, context, context.stretch && !half);
     return CopyRows(raw, layout, map, context.bitmap);
 }
 

@@ -40,6 +40,10 @@ TEST_F(WindowTest, CreationMovesTheSettingsFileAndLoadsIt) {
     EXPECT_TRUE(options.jpg);
     EXPECT_TRUE(options.stretch);
     EXPECT_FALSE(options.gif);
+    // Written before the 16-bit and percentile options existed: both off.
+    EXPECT_FALSE(options.png16);
+    EXPECT_EQ(options.stretchMode, StretchMode::MinMax);
+    EXPECT_TRUE(item("Perzentilstrecken")->isEnabled());
     EXPECT_EQ(w.lastdir(), "/data/vg");
     // Narrowed and moved up until the whole frame is on the screen.
     EXPECT_EQ(PlacementOf(w), (Placement{1920 - 16, 926, 0, 1080 - 926 - 48}));
@@ -135,7 +139,10 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
           {"pngfile", "&PNG Dateien erzeugen", "", "giffileClick", true, true},
           {"jpgfile", "&JPG Dateien erzeugen", "", "giffileClick", true, false},
           {"giffile", "&GIF Dateien erzeugen", "", "giffileClick", true, false},
-          {"Helligkeitstrecken", "&Helligkeit strecken", "", "giffileClick", true, false}}},
+          {"Helligkeitstrecken", "&Helligkeit strecken", "", "giffileClick", true, false},
+          {"Perzentilstrecken", "Strecken nach Per&zentilen (0,5 % bis 99,5 %)", "", "giffileClick",
+           true, false},
+          {"png16bit", "16-Bit-PNG", "", "giffileClick", true, false}}},
         {"Hilfe1",
          "&Hilfe",
          {{"Info1", "&Info", "", "Info1Click", false, false},
@@ -185,10 +192,40 @@ TEST_F(WindowTest, ConversionItemsAreEnabledExactlyWhenTheirCommandExists) {
         }
     }
     EXPECT_TRUE(item("Galileo")->isEnabled());
-    // Every other item runs a handler of the window and is always there.
+    // Every other item runs a handler of the window and is always there, except the
+    // stretch mode, which can only be chosen while the stretch is on.
     for (const char* menuName : {"Datei1", "Einstellungen1", "Hilfe1"})
         for (QAction* action : w.findChild<QMenu*>(menuName)->actions())
-            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+            if (action->objectName() != "Perzentilstrecken") {
+                EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+            }
+}
+
+TEST_F(WindowTest, StretchModeFollowsTheStretchAndBothNewOptionsAreSaved) {
+    TVoyagermain& w = open();
+    QAction* mode = item("Perzentilstrecken");
+    EXPECT_FALSE(mode->isEnabled()); // the stretch is off at first start
+    item("Helligkeitstrecken")->trigger();
+    EXPECT_TRUE(mode->isEnabled());
+    mode->trigger();
+    item("png16bit")->trigger();
+    EXPECT_EQ(w.currentOptions().stretchMode, StretchMode::Percentile);
+    EXPECT_TRUE(w.currentOptions().png16);
+    // Switching the stretch off keeps the mode chosen for the next time, greyed.
+    item("Helligkeitstrecken")->trigger();
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_TRUE(mode->isChecked());
+    EXPECT_TRUE(w.close());
+
+    const IniFile ini = IniFile::load(paths.settingsFile);
+    EXPECT_EQ(ini.value("Einstellungen", "PNG16"), QString("1"));
+    EXPECT_EQ(ini.value("Einstellungen", "Perzentil"), QString("1"));
+    EXPECT_EQ(ini.value("Einstellungen", "Helligkeit"), QString("0"));
+    window.reset();
+    TVoyagermain& again = open();
+    EXPECT_TRUE(again.currentOptions().png16);
+    EXPECT_EQ(again.currentOptions().stretchMode, StretchMode::Percentile);
+    EXPECT_FALSE(item("Perzentilstrecken")->isEnabled());
 }
 
 TEST_F(WindowTest, ClosingSavesPlacementThenOptionsWithoutEitherOverwritingTheOther) {

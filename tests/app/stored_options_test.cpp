@@ -13,7 +13,38 @@ TEST(StoredOptions, AnEmptyFileGivesTheDefaults) {
     EXPECT_FALSE(options.run.gif);
     EXPECT_FALSE(options.run.deleteRaw);
     EXPECT_FALSE(options.run.stretch);
+    EXPECT_FALSE(options.run.png16);
+    EXPECT_EQ(options.run.stretchMode, StretchMode::MinMax);
     EXPECT_TRUE(options.lastdir.isEmpty());
+}
+
+// A file from before the 16-bit and percentile options keeps every old value and gives the
+// new ones their defaults; the new keys read like the old flags.
+TEST(StoredOptions, OldFilesReadAndNewKeysFollowTheFlagRules) {
+    const IniFile old = IniFile::fromText("[Einstellungen]\nPNG=1\nJPG=1\nGIF=0\nRohdaten=0\n"
+                                          "Helligkeit=1\nLastdir=/data\n");
+    const StoredOptions fromOld = ReadStoredOptions(old, {});
+    EXPECT_TRUE(fromOld.run.png && fromOld.run.jpg && fromOld.run.stretch);
+    EXPECT_FALSE(fromOld.run.png16);
+    EXPECT_EQ(fromOld.run.stretchMode, StretchMode::MinMax);
+    EXPECT_EQ(fromOld.lastdir, "/data");
+
+    struct Case {
+        const char* text;
+        bool png16;
+        StretchMode mode;
+    };
+    const Case cases[] = {
+        {"PNG16=1\nPerzentil=1\n", true, StretchMode::Percentile},
+        {"PNG16=0x1\nPerzentil=$0\n", true, StretchMode::MinMax},
+        {"PNG16=ja\nPerzentil=percentile\n", false, StretchMode::MinMax}, // no integers: defaults
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = IniFile::fromText(QByteArray("[Einstellungen]\n") + c.text);
+        const StoredOptions options = ReadStoredOptions(ini, {});
+        EXPECT_EQ(options.run.png16, c.png16) << c.text;
+        EXPECT_EQ(options.run.stretchMode, c.mode) << c.text;
+    }
 }
 
 TEST(StoredOptions, FlagsAreIntegersAndAnythingElseKeepsTheDefault) {
@@ -43,7 +74,14 @@ TEST(StoredOptions, WritesFlagsAsOneAndZeroInTheirOrder) {
     WriteStoredOptions(ini, options);
     EXPECT_EQ(ini.text(), "[Voyagermain]\nWidth=862\n"
                           "[Einstellungen]\nPNG=0\nJPG=1\nGIF=0\nRohdaten=1\nHelligkeit=0\n"
-                          "Lastdir=/data\n");
+                          "PNG16=0\nPerzentil=0\nLastdir=/data\n");
+
+    options.run.png16 = true;
+    options.run.stretchMode = StretchMode::Percentile;
+    WriteStoredOptions(ini, options);
+    const StoredOptions back = ReadStoredOptions(ini, {});
+    EXPECT_TRUE(back.run.png16);
+    EXPECT_EQ(back.run.stretchMode, StretchMode::Percentile);
 }
 
 } // namespace

@@ -23,6 +23,46 @@ TEST(ParseArguments, FormatsDefaultToPngAlone) {
     EXPECT_EQ(ParseArguments({"--", "galileo", "-odd-folder"}).folder, "-odd-folder");
 }
 
+// --stretch keeps its meaning (min/max); a mode can be named; --png16 asks for PNGs.
+TEST(ParseArguments, StretchModesAndSixteenBitPng) {
+    const struct {
+        std::vector<std::string> args;
+        bool stretch;
+        StretchMode mode;
+        bool png, jpg, png16;
+    } cases[] = {
+        {{"galileo", "/d"}, false, StretchMode::MinMax, true, false, false},
+        {{"galileo", "/d", "--stretch"}, true, StretchMode::MinMax, true, false, false},
+        {{"galileo", "/d", "--stretch=minmax"}, true, StretchMode::MinMax, true, false, false},
+        {{"galileo", "/d", "--stretch=percentile"},
+         true,
+         StretchMode::Percentile,
+         true,
+         false,
+         false},
+        {{"--png16", "galileo", "/d"}, false, StretchMode::MinMax, true, false, true},
+        {{"--jpg", "--png16", "galileo", "/d"}, false, StretchMode::MinMax, true, true, true},
+        {{"galileo", "/d", "--stretch=percentile", "--stretch"},
+         true,
+         StretchMode::MinMax,
+         true,
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        const CliOptions o = ParseArguments(c.args);
+        EXPECT_EQ(o.run.stretch, c.stretch) << c.args.back();
+        EXPECT_EQ(o.run.stretchMode, c.mode) << c.args.back();
+        EXPECT_EQ(o.run.png, c.png) << c.args.back();
+        EXPECT_EQ(o.run.jpg, c.jpg) << c.args.back();
+        EXPECT_EQ(o.run.png16, c.png16) << c.args.back();
+    }
+    for (const char* bad : {"--stretch=", "--stretch=median", "--stretch=Percentile"})
+        EXPECT_THROW(ParseArguments({"galileo", "/d", bad}), UsageError) << bad;
+    EXPECT_NE(UsageText().find("--stretch=percentile"), std::string::npos);
+    EXPECT_NE(UsageText().find("--png16"), std::string::npos);
+}
+
 TEST(ParseArguments, BadArgumentsAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {{},
                                                        {"galileo"},

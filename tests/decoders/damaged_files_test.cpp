@@ -166,12 +166,22 @@ std::vector<Hostile> PdsHostileFiles(const std::string& command) {
     return files;
 }
 
+// Plain, stretched min/max, or stretched by percentiles with the samples kept for a
+// 16-bit PNG: each measures and draws on paths of its own.
+enum class Tone { Plain, Stretched, Percentile16 };
+
 struct Case {
     std::string command;
     std::string mask;
     Hostile file;
-    bool stretch;
+    Tone tone = Tone::Plain;
 };
+
+const char* ToneSuffix(Tone tone) {
+    return tone == Tone::Stretched      ? "_stretched"
+           : tone == Tone::Percentile16 ? "_percentile16"
+                                        : "";
+}
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
@@ -179,19 +189,19 @@ std::vector<Case> Cases() {
         if (command.decompress || !command.decode) continue; // passes that draw nothing
         for (const std::string& mask : command.masks)
             for (const Hostile& file : HostileFiles())
-                for (bool stretch : {false, true})
-                    cases.push_back({command.id, mask, file, stretch});
+                for (Tone tone : {Tone::Plain, Tone::Stretched, Tone::Percentile16})
+                    cases.push_back({command.id, mask, file, tone});
         static const std::vector<std::string> pds = {"pathfinder", "mgs", "giotto", "magellan",
                                                      "messenger"};
         if (std::find(pds.begin(), pds.end(), command.id) != pds.end())
             for (const Hostile& file : PdsHostileFiles(command.id))
-                cases.push_back({command.id, command.masks.front(), file, false});
+                cases.push_back({command.id, command.masks.front(), file, Tone::Plain});
     }
     return cases;
 }
 
 void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.command << " " << c.mask << " " << c.file.name << (c.stretch ? " stretched" : "");
+    *out << c.command << " " << c.mask << " " << c.file.name << ToneSuffix(c.tone);
 }
 
 class DamagedFiles : public ::testing::TestWithParam<Case> {};
@@ -220,9 +230,13 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
                                                              : PixelFormat::Grey8);
     BrightnessRange range;
     CompanionBuffers companions;
-    DecodeContext context{raw, bitmap, range, c.stretch,
+    DecodeContext context{raw, bitmap, range, c.tone != Tone::Plain,
                           command.outputBase ? command.outputBase(input) : input};
     context.companions = &companions;
+    if (c.tone == Tone::Percentile16) {
+        context.stretchMode = StretchMode::Percentile;
+        context.keepWords = true;
+    }
     DecodeResult result;
     try {
         result = command.decode(input, context);
@@ -237,6 +251,9 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
     EXPECT_GE(bitmap.width(), 1);
     EXPECT_GE(bitmap.height(), 1);
     EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels);
+    if (bitmap.hasWords()) {
+        EXPECT_EQ(c.tone, Tone::Percentile16) << "samples nobody asked for";
+    }
     switch (command.result) {
     case ResultUse::Height:
         EXPECT_GE(result.rows, 1) << "a picture without rows";
@@ -254,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, DamagedFiles, ::testing::ValuesIn(Cases()
                          [](const ::testing::TestParamInfo<Case>& param) {
                              std::string name = param.param.command + "_" + param.param.mask + "_" +
                                                 param.param.file.name +
-                                                (param.param.stretch ? "_stretched" : "");
+                                                ToneSuffix(param.param.tone);
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;

@@ -183,7 +183,8 @@ TEST_F(DecompressionPass, TwelveFilesOfWhichThreeNeedDecompressing) {
     const auto lines = Lines(ReadText(result.script));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "#!/bin/sh");
-    EXPECT_EQ(lines[1], "PATH=" + ShellQuote(program().string()) + ":\"$PATH\"; export PATH");
+    EXPECT_EQ(lines[1],
+              "pcdcomp() { " + ShellQuote((program() / "pcdcomp").string()) + " \"$@\"; }");
     const auto files = FileLines(ReadText(result.script));
     ASSERT_EQ(files.size(), 6u);
     EXPECT_EQ(files[1], PcdcompLine("c10.imq", "c10.xxx"));

@@ -69,6 +69,21 @@ TEST(Giotto, OddLengthSixteenBitImageReadsTheMissingByteAsZero) {
     EXPECT_EQ(d.bitmap.pixels(), want);
 }
 
+// For a 16-bit PNG the words are kept as stored, the cut last sample with its missing low
+// byte 0 like its grey; pixels past the data are 0.
+TEST(Giotto, SixteenBitSamplesAreKeptForA16BitPicture) {
+    test::TempDir dir;
+    test::WriteText(dir / "b.lbl", HmcLabel(2, 3, 16));
+    auto bytes = test::WordsMsb({0x0200, 0xFFFF, 0x0400, 0x0500});
+    bytes.push_back(0x06);
+    test::WriteBytes(dir / "b.img", bytes);
+    const Decoded d = test::DecodeFile(DecodeGiotto, dir / "b.lbl", false, true);
+    ASSERT_TRUE(d.bitmap.hasWords());
+    const std::uint16_t want[] = {0x0200, 0xFFFF, 0x0400, 0x0500, 0x0600, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(d.bitmap.word(k % 3, k / 3), want[k]) << k;
+    EXPECT_FALSE(Decode(dir / "b.lbl").bitmap.hasWords()) << "only when the PNG will hold them";
+}
+
 TEST(Giotto, ShortImageLeavesTheRestBlack) {
     test::TempDir dir;
     test::WriteText(dir / "c.lbl", HmcLabel(4, 5, 8));

@@ -23,13 +23,16 @@ struct Decoded {
     Bitmap bitmap;
 };
 
+// keepWords: the picture will be a 16-bit PNG (DecodeContext::keepWords).
 template <class Decode>
-Decoded DecodeFile(Decode decode, const std::filesystem::path& input, bool stretch = false) {
+Decoded DecodeFile(Decode decode, const std::filesystem::path& input, bool stretch = false,
+                   bool keepWords = false) {
     RawData raw;
     Bitmap bitmap(7, 7, PixelFormat::Grey8);
     BrightnessRange range;
     CompanionBuffers companions;
     DecodeContext context{raw, bitmap, range, stretch, input, &companions};
+    context.keepWords = keepWords;
     const DecodeResult result = decode(input, context);
     return {result, std::move(bitmap)};
 }

@@ -175,6 +175,63 @@ TEST(VikingDtm, StretchRunsOverEveryByteOfTheBlock) {
     }
 }
 
+// For a 16-bit PNG the whole words are kept, signed ones (SAMPLE_TYPE = MSB_INTEGER)
+// shifted by 32768; the 8-bit picture still shows the high bytes.
+TEST(VikingDtm, SixteenBitSamplesAreKeptWhole) {
+    const Bytes block = {0x01, 0x02, 0xFF, 0xFE, 0x80, 0x00, 0x7F, 0xFF, 0x00, 0x00, 0x12, 0x34};
+    const struct {
+        const char* type; // empty: no SAMPLE_TYPE
+        std::vector<std::uint16_t> words;
+    } cases[] = {
+        {"", {0x0102, 0xFFFE, 0x8000, 0x7FFF, 0x0000, 0x1234}},
+        {"MSB_UNSIGNED_INTEGER", {0x0102, 0xFFFE, 0x8000, 0x7FFF, 0x0000, 0x1234}},
+        {"MSB_INTEGER", {0x8102, 0x7FFE, 0x0000, 0xFFFF, 0x8000, 0x9234}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        TempDir dir;
+        std::vector<std::string> records = Records("2", "3", "16");
+        if (*c.type) records.insert(records.end() - 2, std::string("  SAMPLE_TYPE = ") + c.type);
+        WriteBytes(dir / "m3.img", DtmFile(records, 5, block));
+        Decoding d;
+        d.context.keepWords = true;
+        EXPECT_TRUE(d.run(dir / "m3.img").complete);
+        ASSERT_TRUE(d.bitmap.hasWords());
+        for (int j = 0; j < 6; ++j) {
+            EXPECT_EQ(d.bitmap.word(j % 3, j / 3), c.words[static_cast<std::size_t>(j)]) << j;
+            EXPECT_EQ(d.bitmap.row(j / 3)[j % 3], block[static_cast<std::size_t>(2 * j)]) << j;
+        }
+    }
+    // An 8-bit DTM has nothing more to keep.
+    TempDir dir;
+    WriteBytes(dir / "m4.img", DtmFile(Records("2", "3", "8"), 5, Pattern(6)));
+    Decoding d;
+    d.context.keepWords = true;
+    d.run(dir / "m4.img");
+    EXPECT_FALSE(d.bitmap.hasWords());
+}
+
+// The percentile stretch counts the drawn bytes only: the never-drawn low bytes that
+// widen the min/max range do not count.
+TEST(VikingDtm, PercentileStretchCountsTheDrawnBytes) {
+    TempDir dir;
+    Bytes block;
+    for (int j = 0; j < 200; ++j) {
+        block.push_back(static_cast<std::uint8_t>(50 + j / 2)); // drawn: 50..149
+        block.push_back(j == 0 ? 0 : 255);
+    }
+    block[2 * 199] = 250; // one hot pixel
+    WriteBytes(dir / "m5.img", DtmFile(Records("10", "20", "16"), 3, block));
+    Decoding d;
+    d.context.stretchMode = StretchMode::Percentile;
+    d.run(dir / "m5.img", true);
+    // 200 drawn bytes: the points are ranks 1 and 198, 50 and 149.
+    EXPECT_EQ(d.bitmap.row(0)[0], 0);
+    EXPECT_EQ(d.bitmap.row(9)[18], 255);
+    EXPECT_EQ(d.bitmap.row(5)[0], (100 - 50) * 255 / 99);
+    EXPECT_EQ(d.bitmap.row(9)[19], 255); // the hot pixel saturates
+}
+
 // The file ends before the block it claims: draw from offset 0 as far as the data goes,
 // as high as the rows begun, and say the image is incomplete.
 TEST(VikingDtm, AFileShorterThanItsBlockDrawsFromTheStart) {

@@ -1,6 +1,7 @@
 #include "bitmap.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace halvorin {
 namespace {
@@ -32,6 +33,39 @@ TEST(Bitmap, DrawingOutsideIsIgnored) {
     bitmap.setPixel(2, 0, GreyColor(255));
     bitmap.setPixel(0, 2, GreyColor(255));
     for (std::uint8_t v : bitmap.pixels()) EXPECT_EQ(v, 0);
+}
+
+// The 16-bit samples belong to the picture drawn with them: they follow its size changes,
+// and every fresh start drops them, so that no file's samples reach another's PNG.
+TEST(Bitmap, SixteenBitSamplesFollowTheSizeAndGoWithEveryReset) {
+    Bitmap bitmap(3, 2, PixelFormat::Grey8);
+    EXPECT_FALSE(bitmap.hasWords());
+    bitmap.setWord(0, 0, 7); // without samples: nothing happens
+    EXPECT_EQ(bitmap.word(0, 0), 0);
+    bitmap.enableWords();
+    bitmap.setWord(2, 1, 0xABCD);
+    bitmap.setWord(3, 1, 1); // outside
+    EXPECT_EQ(bitmap.word(2, 1), 0xABCD);
+    EXPECT_EQ(bitmap.wordRow(1)[4], 0xAB); // stored most significant byte first
+    EXPECT_EQ(bitmap.wordRow(1)[5], 0xCD);
+
+    bitmap.setHeight(4);
+    EXPECT_EQ(bitmap.word(2, 1), 0xABCD);
+    EXPECT_EQ(bitmap.word(2, 3), 0);
+    bitmap.setWidth(5);
+    EXPECT_EQ(bitmap.word(2, 1), 0xABCD);
+    EXPECT_EQ(bitmap.word(4, 1), 0);
+    bitmap.setHeight(1);
+    EXPECT_EQ(bitmap.word(2, 1), 0);
+
+    bitmap.setHeight(2);
+    SetGreyPalette(bitmap);
+    EXPECT_FALSE(bitmap.hasWords());
+    bitmap.enableWords();
+    bitmap.reset(3, 2);
+    EXPECT_FALSE(bitmap.hasWords());
+    Bitmap colour(2, 2, PixelFormat::Rgb24);
+    EXPECT_THROW(colour.enableWords(), std::logic_error);
 }
 
 TEST(SetGreyPalette, MakesAColourBitmapGrey) {

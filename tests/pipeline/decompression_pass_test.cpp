@@ -162,7 +162,8 @@ TEST(DecompressionScript, RelativeStartFolderStillGivesAbsolutePaths) {
     WriteDecompressionScript("tmp", "prog", 1, {"tree/x/c01.imq"});
     fs::current_path(before);
     const auto lines = Lines(ReadText(dir / "tmp/run.sh"));
-    EXPECT_EQ(lines[1], "PATH=" + ShellQuote((dir / "prog").string()) + ":\"$PATH\"; export PATH");
+    EXPECT_EQ(lines[1],
+              "pcdcomp() { " + ShellQuote((dir / "prog/pcdcomp").string()) + " \"$@\"; }");
     EXPECT_EQ(FileLines(ReadText(dir / "tmp/run.sh")).front(), CdLine(dir / "tree/x"));
 }
 

@@ -22,6 +22,16 @@ Bitmap Noise(int width, int height, PixelFormat format, unsigned seed) {
     return bitmap;
 }
 
+// A grey picture that also carries 16-bit samples (a PNG of them is twice as wide).
+Bitmap WithWords(Bitmap bitmap, unsigned seed) {
+    bitmap.enableWords();
+    std::mt19937 random(seed);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (std::size_t i = 0; i < bitmap.wordStride(); ++i)
+            bitmap.wordRow(y)[i] = static_cast<std::uint8_t>(random());
+    return bitmap;
+}
+
 std::vector<std::uint8_t> OneOff(const Bitmap& bitmap, std::uint8_t format) {
     switch (format) {
     case kFormatPng:
@@ -39,9 +49,15 @@ std::vector<std::uint8_t> OneOff(const Bitmap& bitmap, std::uint8_t format) {
 // the PNG chunk tail); grey and colour alternate; a side of one pixel is the edge.
 const std::vector<Bitmap>& Sequence() {
     static const std::vector<Bitmap> pictures = {
-        Noise(800, 64, PixelFormat::Grey8, 1), Noise(5, 3, PixelFormat::Grey8, 2),
-        Noise(33, 17, PixelFormat::Rgb24, 3),  Noise(1, 1, PixelFormat::Grey8, 4),
-        Noise(7, 9, PixelFormat::Rgb24, 5),    Noise(800, 64, PixelFormat::Grey8, 6),
+        Noise(800, 64, PixelFormat::Grey8, 1),
+        Noise(5, 3, PixelFormat::Grey8, 2),
+        Noise(33, 17, PixelFormat::Rgb24, 3),
+        Noise(1, 1, PixelFormat::Grey8, 4),
+        Noise(7, 9, PixelFormat::Rgb24, 5),
+        Noise(800, 64, PixelFormat::Grey8, 6),
+        WithWords(Noise(800, 64, PixelFormat::Grey8, 7), 8),
+        WithWords(Noise(3, 2, PixelFormat::Grey8, 9), 10),
+        Noise(801, 64, PixelFormat::Grey8, 11),
     };
     return pictures;
 }

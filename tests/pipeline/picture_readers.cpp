@@ -29,6 +29,59 @@ DecodedPicture ReadPng(const std::vector<std::uint8_t>& bytes) {
 
 namespace {
 
+struct PngSource {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->at + n > source->bytes->size()) png_error(png, "read past the end");
+    std::memcpy(out, source->bytes->data() + source->at, n);
+    source->at += n;
+}
+
+// Only plain C data between libpng's setjmp and its longjmp.
+bool ReadStored(png_structp png, png_infop info, PngSource& source, StoredPng& out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, &source, ReadFromMemory);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    out.width = static_cast<int>(png_get_image_width(png, info));
+    out.height = static_cast<int>(png_get_image_height(png, info));
+    out.bitDepth = png_get_bit_depth(png, info);
+    out.colourType = png_get_color_type(png, info);
+    const int channels = png_get_channels(png, info);
+    const std::size_t perRow = static_cast<std::size_t>(out.width) * channels;
+    png_bytepp rows = png_get_rows(png, info);
+    out.samples.resize(perRow * static_cast<std::size_t>(out.height));
+    for (int y = 0; y < out.height; ++y)
+        for (std::size_t i = 0; i < perRow; ++i)
+            out.samples[y * perRow + i] =
+                out.bitDepth == 16
+                    ? static_cast<std::uint16_t>(rows[y][2 * i] << 8 | rows[y][2 * i + 1])
+                    : rows[y][i];
+    return true;
+}
+
+} // namespace
+
+StoredPng ReadStoredPng(const std::vector<std::uint8_t>& bytes) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        throw std::runtime_error("libpng: no memory");
+    }
+    PngSource source{&bytes};
+    StoredPng out;
+    const bool ok = ReadStored(png, info, source, out);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) throw std::runtime_error("libpng rejected the PNG");
+    return out;
+}
+
+namespace {
+
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;

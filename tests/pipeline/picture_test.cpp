@@ -165,6 +165,49 @@ TEST(PictureWriters, EveryPngFilterAndLevelReadsBackExactly) {
             }
 }
 
+// A grey bitmap carrying 16-bit samples: every filter (Paeth's eight-at-a-time path
+// included, on rows of two bytes a pixel) must give back every sample exactly.
+TEST(PictureWriters, SixteenBitPngHoldsTheSamplesExactlyWithEveryFilter) {
+    for (const int width : {1, 5, 37, 800})
+        for (PngFilter filter :
+             {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth})
+            for (int level : {1, 12}) {
+                SCOPED_TRACE("width " + std::to_string(width) + " filter " +
+                             std::to_string(static_cast<int>(filter)) + " level " +
+                             std::to_string(level));
+                Bitmap bitmap = NoisyPicture(width, 9, PixelFormat::Grey8);
+                bitmap.enableWords();
+                std::mt19937 random(static_cast<unsigned>(width));
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < width; ++x) // smooth words with noise in the low byte
+                        bitmap.setWord(
+                            x, y, static_cast<std::uint16_t>(x * 700 + y * 3000 + random() % 300));
+                const test::StoredPng png =
+                    test::ReadStoredPng(EncodePngDeflate(bitmap, filter, level));
+                ASSERT_EQ(png.bitDepth, 16);
+                ASSERT_EQ(png.colourType, 0); // grey
+                ASSERT_EQ(png.width, width);
+                ASSERT_EQ(png.height, 9);
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(png.samples[static_cast<std::size_t>(y * width + x)],
+                                  bitmap.word(x, y))
+                            << x << "," << y;
+            }
+}
+
+// The samples are for the PNG alone: every other format writes the 8-bit picture.
+TEST(PictureWriters, OtherFormatsIgnoreTheSixteenBitSamples) {
+    const Bitmap grey = NoisyPicture(40, 7, PixelFormat::Grey8);
+    Bitmap deep = grey;
+    deep.enableWords();
+    for (int x = 0; x < 40; ++x) deep.setWord(x, 3, static_cast<std::uint16_t>(x * 1000));
+    EXPECT_EQ(EncodeJpeg(deep), EncodeJpeg(grey));
+    EXPECT_EQ(EncodeGif(deep, rmGrayScale), EncodeGif(grey, rmGrayScale));
+    EXPECT_EQ(EncodeBmp(deep), EncodeBmp(grey));
+    EXPECT_NE(EncodePng(deep), EncodePng(grey));
+}
+
 TEST(PictureWriters, PngKeepsGreyAsEightBitGreyscaleAndColourAsRgb) {
     // IHDR: bit depth at byte 24, colour type at byte 25.
     const auto grey = EncodePng(NoisyPicture(4, 4, PixelFormat::Grey8));

@@ -118,6 +118,52 @@ TEST(RunScript, EndsWithItsStatusHoweverItsFilesWent) {
     }
 }
 
+// Another pcdcomp that leaves a marker when it runs, and writes its output like ours.
+void InstallImpostor(const fs::path& folder, const fs::path& marker) {
+    fs::create_directories(folder);
+    WriteText(folder / "pcdcomp",
+              "#!/bin/sh\ntouch " + ShellQuote(marker.string()) + "\nprintf x > \"$2\"\n");
+    fs::permissions(folder / "pcdcomp", fs::perms::owner_all);
+}
+
+// Archives are untrusted: a "pcdcomp" among the data, or one earlier on PATH, must never
+// run in place of ours, also when ours is missing.
+TEST(RunScript, RunsOnlyThePcdcompBesideTheProgram) {
+    struct Case {
+        const char* name;
+        bool oursPresent;
+        const char* path; // "@" stands for the impostor's folder
+    };
+    const Case cases[] = {
+        {"another one earlier on PATH", true, "@:/usr/bin:/bin"},
+        {"one in the data folder, PATH with an empty entry", true, ":/usr/bin:/bin"},
+        {"one in the data folder, PATH with a dot", true, ".:/usr/bin:/bin"},
+        {"ours missing, another on PATH", false, "@:/usr/bin:/bin"},
+        {"ours missing, one in the data folder", false, ".:/usr/bin:/bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "prog");
+        if (c.oursPresent) InstallFakePcdcomp(dir / "prog");
+        InstallImpostor(dir / "elsewhere", dir / "impostor-ran");
+        InstallImpostor(dir / "tree", dir / "impostor-ran");
+        WriteText(dir / "tree/c1.imq", "imq");
+        std::string path = c.path;
+        if (path.starts_with('@')) path.replace(0, 1, (dir / "elsewhere").string());
+        ScopedEnv env("PATH", path);
+        const fs::path script = WriteScript(dir / "private", dir / "prog", {dir / "tree/c1.imq"});
+
+        EXPECT_EQ(RunScriptAndWait(script), c.oursPresent ? 0 : 1);
+        EXPECT_FALSE(fs::exists(dir / "impostor-ran"));
+        EXPECT_EQ(fs::exists(dir / "tree/c1.xxx"), c.oursPresent);
+        const std::optional<ScriptStatus> status =
+            ReadScriptStatus(dir / "private" / kRunStatusName);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->failed, c.oursPresent ? 0u : 1u);
+    }
+}
+
 TEST(RunScript, AnInterruptedScriptStillLeavesItsStatus) {
     TempDir dir;
     const fs::path program = InstallFakePcdcomp(dir / "prog");

@@ -19,11 +19,16 @@
 // the worker's buffers (companions.h), never into buffers of your own. Once registered in
 // registry.cpp, tests/decoders/damaged_files_test.cpp feeds the command hostile files
 // by itself; add only your product's own damaged cases.
+//
+// The stretch mode (min..max or percentiles, percentile.h) and the samples kept for a
+// 16-bit PNG come with the context and are decided in MeasureGreyMap alone; a decoder
+// whose label declares fill values sets context.fill (DeclaredFillValues) before it draws.
 
 #include "companions.h"
 #include "draw_image.h"
 #include "geometry.h"
 #include "input_file.h"
+#include "percentile.h"
 #include "recognition.h"
 #include "row_layout.h"
 #include "samples.h"

@@ -2,25 +2,44 @@
 
 #include "bitmap.h"
 #include "brightness.h"
+#include "percentile.h"
 #include "rawdata.h"
 
 namespace halvorin {
 
-GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, BrightnessRange& range,
-                       bool stretch) {
+GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, DecodeContext& context,
+                       bool stretch, double levels) {
     GreyMap map;
-    if (layout.type != SampleType::U8)
-        map.scale = LinearScale(MeasureSamples(raw, layout));
-    else if (stretch)
-        map.table = MeasureStretch(raw, layout, range);
+    const bool percentile = context.stretchMode == StretchMode::Percentile;
+    if (layout.type != SampleType::U8) {
+        const bool isFloat = layout.type == SampleType::F32BE || layout.type == SampleType::F32LE;
+        map.words = context.keepWords && layout.sampleBytes() >= 2;
+        // Floats need their full range for the 16-bit picture even where the greys
+        // come from the percentiles.
+        const bool needFull = !percentile || (map.words && isFloat);
+        const SampleRange full = needFull ? MeasureSamples(raw, layout) : SampleRange{};
+        const SampleRange range = percentile ? MeasurePercentiles(raw, layout, context.fill) : full;
+        map.scale = LinearScale(range, levels);
+        if (map.words && isFloat) map.wordScale = WordScale(full);
+    } else if (stretch) {
+        map.table = percentile ? PercentileTable(MeasurePercentiles(raw, layout, context.fill))
+                               : MeasureStretch(raw, layout, context.range);
+    }
     return map;
+}
+
+ByteTable ByteStretchTable(const DecodeContext& context, const std::uint8_t* drawn,
+                           std::size_t count, std::size_t step) {
+    if (context.stretchMode == StretchMode::Percentile)
+        return PercentileTable(BytePercentiles(drawn, count, step, context.fill));
+    return StretchTable(context.range);
 }
 
 DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layout,
                        DecodeContext& context, bool stretch, const GeometryCaps& caps) {
     CheckLayout(input, layout, context.raw, caps);
     PrepareGrey(context.bitmap, layout.samples, layout.lines);
-    const GreyMap map = MeasureGreyMap(context.raw, layout, context.range, stretch);
+    const GreyMap map = MeasureGreyMap(context.raw, layout, context, stretch);
     return CopyRows(context.raw, layout, map, context.bitmap);
 }
 

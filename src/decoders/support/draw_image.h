@@ -4,19 +4,32 @@
 #include "geometry.h"
 #include "row_layout.h"
 
+#include <cstddef>
 #include <filesystem>
 
 namespace halvorin {
 
 // The common case in one call: CheckLayout (throwing DecodeError naming input), the
 // bitmap made samples x lines grey, the grey map measured over the image's own samples
-// (16-bit and float samples always, scaled min..max onto 0..255; 8-bit ones only with
-// `stretch`, through context.range), then CopyRows.
+// (MeasureGreyMap), then CopyRows.
 DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layout,
                        DecodeContext& context, bool stretch, const GeometryCaps& caps = {});
 
-// The grey map DrawImage uses, for decoders that draw in steps of their own.
-GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, BrightnessRange& range,
-                       bool stretch);
+// The one place that decides how samples become greys, for DrawImage and for decoders
+// that draw in steps of their own. 16-bit and float samples are always spread over
+// `levels` greys (255: max is white; 256: the top value gets a level of its own) from
+// their measured range; 8-bit ones only with `stretch`, through context.range. The range
+// is min..max, or the percentile points in StretchMode::Percentile (leaving out
+// context.fill). With context.keepWords, 16-bit and float samples are also kept for a
+// 16-bit picture, never stretched: words as they are, floats over their full range.
+GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, DecodeContext& context,
+                       bool stretch, double levels = 255);
+
+// The brightness stretch of 8-bit samples that no layout describes: `count` bytes taken
+// every `step` bytes from `drawn`. The min/max mode uses the range the decoder has
+// already measured into context.range (its own rule of which bytes count); the
+// percentile mode measures the drawn bytes.
+ByteTable ByteStretchTable(const DecodeContext& context, const std::uint8_t* drawn,
+                           std::size_t count, std::size_t step);
 
 } // namespace halvorin

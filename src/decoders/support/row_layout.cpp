@@ -106,6 +106,35 @@ void DrawRow(const std::uint8_t* p, std::uint8_t* out, int n, const RowLayout& l
     }
 }
 
+// The 16-bit picture's word of each sample, written most significant byte first.
+void WordRow(const std::uint8_t* p, std::uint8_t* out, int n, SampleType type,
+             const WordScale& scale) {
+    const auto put = [&out](unsigned w) {
+        *out++ = static_cast<std::uint8_t>(w >> 8);
+        *out++ = static_cast<std::uint8_t>(w);
+    };
+    switch (type) {
+    case SampleType::U16BE:
+        std::memcpy(out, p, static_cast<std::size_t>(n) * 2);
+        return;
+    case SampleType::U16LE:
+        for (int x = 0; x < n; ++x, p += 2) put(unsigned{p[1]} << 8 | p[0]);
+        return;
+    case SampleType::S16BE: // value + 32768: the top bit flipped
+        for (int x = 0; x < n; ++x, p += 2) put((unsigned{p[0]} << 8 | p[1]) ^ 0x8000u);
+        return;
+    case SampleType::S16LE:
+        for (int x = 0; x < n; ++x, p += 2) put((unsigned{p[1]} << 8 | p[0]) ^ 0x8000u);
+        return;
+    case SampleType::F32BE:
+    case SampleType::F32LE:
+        for (int x = 0; x < n; ++x, p += 4) put(scale(SampleValue(p, type)));
+        return;
+    default:
+        return; // 8-bit samples have no 16-bit picture
+    }
+}
+
 } // namespace
 
 DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
@@ -117,11 +146,13 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
 
     const bool identity = map.table == IdentityTable();
     // A table of all 65536 words pays for itself many times over on any real image.
-    WordTable words;
+    WordTable wordTable;
     const bool useWords =
         Is16Bit(layout.type) && std::int64_t{layout.samples} * layout.lines >= 65536;
-    if (useWords) FillWordTable(words, layout.type, map.scale);
+    if (useWords) FillWordTable(wordTable, layout.type, map.scale);
     const std::int64_t width = layout.sampleBytes();
+    const bool words = map.words && layout.sampleBytes() >= 2;
+    if (words) bitmap.enableWords();
     DecodeResult result{0, true};
     for (int y = 0; y < layout.lines; ++y) {
         std::uint8_t* row = bitmap.row(y);
@@ -135,7 +166,10 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         const std::uint8_t* p =
             raw.data() + layout.first + y * layout.rowStride() + layout.prefix + span.begin * width;
         DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity,
-                useWords ? &words : nullptr);
+                useWords ? &wordTable : nullptr);
+        if (words)
+            WordRow(p, bitmap.wordRow(y) + span.begin * 2, span.end - span.begin, layout.type,
+                    map.wordScale);
         std::memset(row + span.end, 0, static_cast<std::size_t>(layout.samples - span.end));
         if (span.begin != 0 || span.end != layout.samples) result.complete = false;
         result.rows = y + 1;

@@ -56,16 +56,20 @@ struct Coverage {
 Coverage MeasureCoverage(const RawData& raw, const RowLayout& layout) noexcept;
 
 // What a sample becomes: an 8-bit image (U8) goes through `table`, every other type
-// through `scale`.
+// through `scale`. With `words`, 16-bit and float samples are also kept in the bitmap
+// for a 16-bit picture (see WordScale; `wordScale` serves the floats).
 struct GreyMap {
     ByteTable table = IdentityTable();
     LinearScale scale;
+    bool words = false;
+    WordScale wordScale;
 };
 
 // Draws the image of `layout` into the top left of a grey bitmap at least
 // samples x lines large. Draws only samples the data wholly holds, never reads outside
 // the data, and makes every other pixel of those lines black. Answers the rows begun
-// (up to the last row with a drawn sample) and whether every sample was there.
+// (up to the last row with a drawn sample) and whether every sample was there. With
+// map.words the bitmap carries the samples too (Bitmap::enableWords), undrawn ones 0.
 // Throws std::invalid_argument for a bitmap that is not grey or too small, or a layout
 // CheckLayout would refuse (a decoder fault: check first).
 DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,

@@ -112,6 +112,28 @@ class LinearScale {
     double levels_ = 255;
 };
 
+// What a sample becomes in a 16-bit picture. Words are kept as they are (signed ones
+// shifted by 32768, so that the order of values holds); floats are spread over 0..65535
+// from the smallest to the largest finite value, truncated, NaN and infinities 0, and a
+// flat range all 0.
+class WordScale {
+  public:
+    WordScale() = default;
+    explicit WordScale(const SampleRange& range) noexcept
+        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min) {}
+
+    std::uint16_t operator()(double v) const noexcept {
+        if (!(span_ > 0) || !std::isfinite(v)) return 0;
+        const double g = (v - min_) * 65535.0 / span_;
+        if (!(g > 0)) return 0;
+        return g >= 65535 ? 65535 : static_cast<std::uint16_t>(g);
+    }
+
+  private:
+    double min_ = 0;
+    double span_ = 0;
+};
+
 // What each byte of an 8-bit image becomes.
 using ByteTable = std::array<std::uint8_t, 256>;
 

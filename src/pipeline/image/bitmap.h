@@ -45,6 +45,24 @@ class Bitmap {
     }
     const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
 
+    // A grey bitmap can also carry the 16-bit samples behind its grey levels, for a
+    // 16-bit PNG that keeps what the 8-bit picture rounds away. Stored as the PNG holds
+    // them, most significant byte first, two bytes a pixel. Every reset drops them, so
+    // no file's samples outlive its picture.
+    bool hasWords() const noexcept { return words_; }
+    // Starts carrying samples, all 0; only for a grey bitmap.
+    void enableWords();
+    void dropWords() noexcept;
+    std::size_t wordStride() const noexcept { return static_cast<std::size_t>(width_) * 2; }
+    std::uint8_t* wordRow(int y) noexcept {
+        return wordPixels_.data() + static_cast<std::size_t>(y) * wordStride();
+    }
+    const std::uint8_t* wordRow(int y) const noexcept {
+        return wordPixels_.data() + static_cast<std::size_t>(y) * wordStride();
+    }
+    void setWord(int x, int y, std::uint16_t value) noexcept;
+    std::uint16_t word(int x, int y) const noexcept;
+
     // Sets one pixel from a colour word; outside the bitmap nothing happens. A grey
     // bitmap takes the red part (the grey decoders only draw grey colours).
     void setPixel(int x, int y, ColorWord color) noexcept;
@@ -55,6 +73,8 @@ class Bitmap {
     int height_ = 0;
     PixelFormat format_ = PixelFormat::Rgb24;
     std::vector<std::uint8_t> pixels_;
+    bool words_ = false;
+    std::vector<std::uint8_t> wordPixels_;
 };
 
 // Makes the bitmap 8-bit grey with the 256-level grey palette.

@@ -2,10 +2,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace halvorin {
 
 class RawData;
+
+// How a stretch measures the range it spreads over 0..255: from the smallest to the
+// largest sample, or from the 0.5 % to the 99.5 % point of their histogram, so that a
+// few hot pixels or fill values cannot squeeze the picture into a few greys.
+enum class StretchMode { MinMax, Percentile };
+
+// Sample values a file's label declares as not measured (missing data, a saturated
+// detector): a percentile stretch leaves them out of its histogram.
+struct FillValues {
+    std::optional<double> missing;
+    std::optional<double> saturated;
+    bool contains(double v) const noexcept {
+        return (missing && v == *missing) || (saturated && v == *saturated);
+    }
+};
 
 // The optional brightness stretch: a decoder measures the bytes it is about to draw,
 // then maps each through the measured range.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brightness.h"
 #include "errors.h"
 #include "picture.h"
 #include "rawdata.h"
@@ -18,7 +19,6 @@
 namespace halvorin {
 
 class Bitmap;
-struct BrightnessRange;
 struct MemoryFiles;
 
 // Buffers for the files a decoder reads besides the listed one (the colour channels of a
@@ -33,11 +33,18 @@ struct DecodeContext {
     RawData& raw;
     Bitmap& bitmap;
     BrightnessRange& range;
-    bool stretch = false;
+    bool stretch = false;                   // the brightness stretch of 8-bit products
     std::filesystem::path outputBase;       // where the command names its pictures itself
     CompanionBuffers* companions = nullptr; // the worker's; null where no decoder needs them
     // Set when the run is cancelled: long work inside one file throws Cancelled.
     const std::atomic<bool>* cancel = nullptr;
+    // How every range is measured: the brightness stretch's and the 16-bit products'.
+    StretchMode stretchMode = StretchMode::MinMax;
+    // Set by a decoder whose label declares fill values, before it draws.
+    FillValues fill{};
+    // The picture will be a PNG that may hold 16 bits: 16-bit and float samples are kept
+    // in the bitmap beside their grey levels.
+    bool keepWords = false;
     // Files given as bytes (memory_files.h): set, nothing is read from or written to disk.
     MemoryFiles* memory = nullptr;
 };

@@ -219,10 +219,15 @@ class TreeRun {
         Notify([&] { observer_.fileProblem(problem); });
     }
 
-    DecodeContext contextFor(Worker& worker, const fs::path& base, bool stretch) {
-        DecodeContext context{worker.raw, worker.bitmap, worker.range, stretch, base};
+    DecodeContext contextFor(Worker& worker, const fs::path& base, const RunOptions& options,
+                             std::uint8_t format) {
+        DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
         context.companions = &worker.companions;
         context.cancel = &control_.cancelFlag();
+        // The mode belongs to the stretch: with the stretch off every range is min..max.
+        context.stretchMode = options.stretch ? options.stretchMode : StretchMode::MinMax;
+        // Each format decodes afresh, so only a PNG's decode keeps the samples.
+        context.keepWords = options.png16 && format == kFormatPng;
         return context;
     }
 
@@ -242,7 +247,7 @@ class TreeRun {
                                                         : ReplaceExtension(input, ext);
             if (nameExists(picture)) continue;
             const std::optional<DecodeResult> decoded =
-                decode(worker, command, input, base, options);
+                decode(worker, command, input, base, options, format.code);
             if (!decoded) continue;
             // A label copy that could not be written leaves the raw file as the only
             // place its label is kept: it stays, like the raw file of a partial image.
@@ -306,9 +311,9 @@ class TreeRun {
     // Nothing when a yes/no decoder says there is nothing to write.
     std::optional<DecodeResult> decode(Worker& worker, const Command& command,
                                        const fs::path& input, const fs::path& base,
-                                       const RunOptions& options) {
+                                       const RunOptions& options, std::uint8_t format) {
         PrepareBitmap(command, worker.bitmap);
-        DecodeContext context = contextFor(worker, base, options.stretch);
+        DecodeContext context = contextFor(worker, base, options, format);
         const DecodeResult result = command.decode(input, context);
         if (result.sideFileError) reportSideFile(command, *result.sideFileError);
         switch (command.result) {
@@ -328,7 +333,7 @@ class TreeRun {
     // itself, or a place in the script. True when this call wrote the decompressed image.
     bool decompressOne(Worker& worker, const Command& command, std::size_t index) {
         const fs::path& input = files_[index];
-        DecodeContext context = contextFor(worker, input, false);
+        DecodeContext context = contextFor(worker, input, RunOptions{}, kFormatBmp);
         if (command.writeSideFiles && !nameExists(LabelPath(input))) {
             command.writeSideFiles(input, context);
             recordName(LabelPath(input));

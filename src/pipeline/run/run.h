@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brightness.h"
 #include "command.h"
 
 #include <atomic>
@@ -21,6 +22,10 @@ struct RunOptions {
     bool png = true;
     bool deleteRaw = false; // "Rohdaten löschen"
     bool stretch = false;   // "Helligkeit strecken"
+    // How the stretch measures its range. Only with `stretch` on; the percentile mode
+    // then also sets the scaling of the 16-bit products, which scale whether or not.
+    StretchMode stretchMode = StretchMode::MinMax;
+    bool png16 = false; // 16-bit products as 16-bit grey PNGs holding their samples
 };
 
 // Shared between the front end and the workers: pause, cancel and the live options.

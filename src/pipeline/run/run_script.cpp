@@ -7,8 +7,11 @@ namespace halvorin {
 
 void RunScript::begin(const std::filesystem::path& programFolder) {
     header_ = "#!/bin/sh\n";
-    // In front, so a different program of the same name elsewhere on PATH is not taken.
-    header_ += "PATH=" + ShellQuote(programFolder.string()) + ":\"$PATH\"; export PATH\n";
+    // pcdcomp is the one beside the program and no other: a PATH lookup would take one
+    // from elsewhere when ours is missing, or, through an empty or "." entry, one lying in
+    // the data folder the script has just entered. A function outranks any PATH lookup,
+    // and PATH stays as it is for the shell's own tools.
+    header_ += "pcdcomp() { " + ShellQuote((programFolder / "pcdcomp").string()) + " \"$@\"; }\n";
 }
 
 void RunScript::add(const std::filesystem::path& input) {

@@ -10,9 +10,10 @@ namespace halvorin {
 // pcdcomp failed on, the number of files in the script and the script's exit status.
 inline constexpr const char* kRunStatusName = "run.status";
 
-// The sh script of the decompression pass: a header that puts the program folder on
-// PATH, then per compressed file a line that enters its folder and a line that runs
-// pcdcomp on it. Every path and name is single-quoted, so no name can inject commands.
+// The sh script of the decompression pass: a header that binds the name pcdcomp to the
+// pcdcomp in the program folder, then per compressed file a line that enters its folder
+// and a line that runs pcdcomp on it. Every path and name is single-quoted, so no name
+// can inject commands.
 // The script goes on after a failed file, counts the failures, exits 1 when there was
 // one, and writes its status file (kRunStatusName) into its own folder when it ends,
 // also when it is interrupted.

@@ -39,7 +39,7 @@ std::uint8_t* WriteHeader(std::uint8_t* chunk, const Bitmap& bitmap) {
     std::uint8_t* ihdr = chunk + 8;
     PutBigEndian32(ihdr, static_cast<std::uint32_t>(bitmap.width()));
     PutBigEndian32(ihdr + 4, static_cast<std::uint32_t>(bitmap.height()));
-    ihdr[8] = 8;                                             // bits per sample
+    ihdr[8] = bitmap.hasWords() ? 16 : 8;                    // bits per sample
     ihdr[9] = bitmap.format() == PixelFormat::Grey8 ? 0 : 2; // greyscale or RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filtering, no interlace
     return SealChunk(chunk, "IHDR", 13);
@@ -67,14 +67,18 @@ libdeflate_compressor* PngEncoder::compressor(int level) {
 
 const std::uint8_t* PngEncoder::filterRows(const Bitmap& bitmap, PngFilter filter,
                                            std::size_t& size) {
-    const std::size_t length = bitmap.stride();
+    // 16-bit samples are filtered byte by byte like any other pixel of two bytes: the
+    // filters see bytes, only the bytes-per-pixel distance changes.
+    const bool words = bitmap.hasWords();
+    const std::size_t length = words ? bitmap.wordStride() : bitmap.stride();
+    const auto bpp = static_cast<std::size_t>(words ? 2 : bitmap.bytesPerPixel());
+    const auto row = [&](int y) { return words ? bitmap.wordRow(y) : bitmap.row(y); };
     if (zeros_.size() < length) zeros_.resize(length, 0);
     size = (length + 1) * static_cast<std::size_t>(bitmap.height());
     std::uint8_t* const filtered = filtered_.room(size);
     std::uint8_t* out = filtered;
     for (int y = 0; y < bitmap.height(); ++y, out += length + 1)
-        FilterPngRow(filter, bitmap.row(y), y > 0 ? bitmap.row(y - 1) : zeros_.data(), length,
-                     static_cast<std::size_t>(bitmap.bytesPerPixel()), out);
+        FilterPngRow(filter, row(y), y > 0 ? row(y - 1) : zeros_.data(), length, bpp, out);
     return filtered;
 }
 

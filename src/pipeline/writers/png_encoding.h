@@ -17,8 +17,9 @@ class Bitmap;
 enum class PngFilter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
 // Writes PNGs with every row filtered by one filter and the image data compressed by
-// libdeflate at one level (1..12) in a single IDAT chunk. One encoder serves one thread:
-// it keeps its compressor and buffers for the next picture, and the bytes it returns
+// libdeflate at one level (1..12) in a single IDAT chunk. A grey bitmap that carries
+// 16-bit samples (Bitmap::hasWords) becomes a 16-bit grey PNG of those samples. One encoder serves
+// one thread: it keeps its compressor and buffers for the next picture, and the bytes it returns
 // stay valid until then.
 class PngEncoder {
   public:

@@ -2,7 +2,9 @@
 #include "rawdata.h"
 #include "row_layout.h"
 
+#include <bit>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,73 @@ TEST(CopyRows, LargeWordImagesMatchSampleBySampleScaling) {
                           map.scale(SampleValue(bytes.data() + 2 * (y * side + x), type)))
                     << static_cast<int>(type) << " x " << x << " y " << y;
     }
+}
+
+// The samples kept for a 16-bit picture, exactly: words as they are (signed ones + 32768),
+// floats spread over 0..65535 of their finite range; samples the data lacks are 0.
+TEST(CopyRows, KeepsTheSamplesForA16BitPicture) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto be32 = [](float f) {
+        const auto b = std::bit_cast<std::uint32_t>(f);
+        return std::vector<std::uint8_t>{
+            static_cast<std::uint8_t>(b >> 24), static_cast<std::uint8_t>(b >> 16),
+            static_cast<std::uint8_t>(b >> 8), static_cast<std::uint8_t>(b)};
+    };
+    std::vector<std::uint8_t> floats;
+    for (float f : {-1.0f, 0.0f, 3.0f, nan}) {
+        const auto b = be32(f);
+        floats.insert(floats.end(), b.begin(), b.end());
+    }
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes; // 2 x 2 samples, or less
+        SampleType type;
+        std::vector<std::uint16_t> words;
+    } cases[] = {
+        {"U16BE",
+         {0x00, 0x01, 0xFF, 0xFF, 0x12, 0x34, 0x80, 0x00},
+         SampleType::U16BE,
+         {0x0001, 0xFFFF, 0x1234, 0x8000}},
+        {"U16LE",
+         {0x01, 0x00, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x80},
+         SampleType::U16LE,
+         {0x0001, 0xFFFF, 0x1234, 0x8000}},
+        // -32768, -1, 0, 32767
+        {"S16BE",
+         {0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x7F, 0xFF},
+         SampleType::S16BE,
+         {0, 32767, 32768, 65535}},
+        {"S16LE",
+         {0x00, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x7F},
+         SampleType::S16LE,
+         {0, 32767, 32768, 65535}},
+        // -1..3 over 0..65535, truncated; NaN is 0.
+        {"F32BE", floats, SampleType::F32BE, {0, 16383, 65535, 0}},
+        // The last sample cut after one byte, and a row that never began: 0.
+        {"CutOff", {0x12, 0x34, 0x56}, SampleType::U16BE, {0x1234, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        RawData raw;
+        raw.assign(c.bytes.data(), c.bytes.size());
+        const RowLayout layout{0, 0, 0, 2, 2, c.type};
+        GreyMap map;
+        map.scale = LinearScale(MeasureSamples(raw, layout));
+        map.words = true;
+        map.wordScale = WordScale(MeasureSamples(raw, layout));
+        Bitmap bitmap(2, 2, PixelFormat::Grey8);
+        CopyRows(raw, layout, map, bitmap);
+        ASSERT_TRUE(bitmap.hasWords()) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bitmap.word(i % 2, i / 2), c.words[static_cast<std::size_t>(i)])
+                << c.name << " sample " << i;
+    }
+    // 8-bit samples have nothing more to keep: the picture stays 8-bit.
+    const RawData bytes = Counting(4);
+    GreyMap map;
+    map.words = true;
+    Bitmap bitmap(4, 1, PixelFormat::Grey8);
+    CopyRows(bytes, RowLayout{0, 0, 0, 4, 1, SampleType::U8}, map, bitmap);
+    EXPECT_FALSE(bitmap.hasWords());
 }
 
 TEST(CopyRows, ByteTableAppliesToEightBitSamples) {

@@ -1,0 +1,36 @@
+# The Debian package: `cpack` in the build folder (scripts/package) writes
+# package/halvorin_VERSION-RELEASE_ARCH.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME halvorin)
+set(CPACK_PACKAGE_VENDOR Kestrine)
+set(CPACK_PACKAGE_CONTACT "Kestrine <info@kestrine.de>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.kestrine.de/")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+# "planetary images" is what users type into apt search and the software centres.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "convert raw planetary images of space probes into PNG, JPG and GIF")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/description.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_NAME halvorin)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${HALVORIN_DEBIAN_RELEASE})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The library packages come from the binaries themselves (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(HALVORIN_BUILD_APP)
+  # Qt loads its display plugins at run time, where dpkg-shlibdeps cannot see them;
+  # without one the window cannot open.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  # The German texts of Qt's own dialogs (file chooser, message boxes).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+endif()
+# bash loads the completion of halvorin-cli through bash-completion's loader.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
