@@ -4,6 +4,7 @@
 #include "brightness.h"
 #include "command.h"
 #include "errors.h"
+#include "geometry.h"
 #include "imq.h"
 #include "labels.h"
 #include "memory_files.h"
@@ -22,8 +23,8 @@
 namespace halvorin::fuzz {
 namespace {
 
-// The largest bitmap any decoder may answer with (the toolkit's default caps).
-constexpr long long kMaxPixels = 1LL << 26;
+// The largest bitmap any decoder may answer with: the toolkit's default caps.
+constexpr long long kMaxPixels = GeometryCaps{}.maxPixels;
 
 void Expect(bool condition, const std::string& what) {
     if (!condition) throw Finding(what);

@@ -8,6 +8,7 @@
 #include "brightness.h"
 #include "command.h"
 #include "errors.h"
+#include "geometry.h"
 #include "rawdata.h"
 #include "recognise.h"
 #include "temp_dir.h"
@@ -24,8 +25,8 @@ namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
 
-// The largest bitmap any decoder may answer with (the toolkit's default caps).
-constexpr long long kMaxPixels = 1LL << 26;
+// The largest bitmap any decoder may answer with: the toolkit's default caps.
+constexpr long long kMaxPixels = GeometryCaps{}.maxPixels;
 
 // A name the mask matches: '?' becomes a digit (several commands want numeric names or
 // extensions), '*' a few digits.
