@@ -65,14 +65,14 @@ struct Worker {
     void prepare(const Command& command) {
         raw.setSizeCap(command.maxInputSize);
         range = BrightnessRange{};
-        bitmap.reset(800, 800, PixelFormat::Rgb24);
-        // What the run does before each file.
+        // What the run does before each file, to a fresh worker's 800 x 800 colour bitmap;
+        // each case resets the bitmap only once (clearing it is a large part of an input).
         if (command.preparation == Preparation::Colour)
-            bitmap.reset(bitmap.width(), bitmap.height(), PixelFormat::Rgb24);
+            bitmap.reset(800, 800, PixelFormat::Rgb24);
         else if (command.fixedWidth > 0 && command.fixedHeight > 0)
             bitmap.reset(command.fixedWidth, command.fixedHeight, PixelFormat::Grey8);
         else
-            SetGreyPalette(bitmap);
+            bitmap.reset(800, 800, PixelFormat::Grey8); // SetGreyPalette on the fresh bitmap
     }
 };
 
