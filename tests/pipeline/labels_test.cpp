@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"x LINES =\r\n800\r\n", 7},      // CR ends the value
                       ValueCase{"x LINES = 99999999999\r\n", 7}, // out of range
                       ValueCase{"x LINES = 500\r\n LINES = 800\r\n", 500}, // first wins
+                      ValueCase{"x LINES = 800", 800}, // the file's end ends the value
+                      ValueCase{"x LINES = ", 7}, ValueCase{"x LINES", 7}, ValueCase{"", 7},
                       ValueCase{"no keyword at all", 7}));
 
 TEST(ScanLinesAndSamples, ReadsSamplesAndFindsTheEndRecord) {
@@ -61,6 +63,12 @@ TEST(ScanLinesAndSamples, EndMarkerOutsideTheWindowIsNotFound) {
     const RawData raw = FromText(label);
     int samples = 0, lines = 0;
     EXPECT_EQ(ScanLinesAndSamples(raw, samples, lines), 5u);
+    // Cut by the file's end: the missing bytes are not the rest of the marker.
+    EXPECT_EQ(ScanLinesAndSamples(FromText(std::string("x\x03\x00"
+                                                       "EN",
+                                                       5)),
+                                  samples, lines),
+              5u);
 }
 
 TEST(ScanSampleBits, DefaultsToEight) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,10 +13,13 @@
 namespace halvorin {
 namespace {
 
-// The label window as a view; bytes past the file read as 0, so the view is copied.
+// The label window: the file's first bytes, at most kLabelWindow of them. Bytes past a
+// short file would read as 0, and no keyword, marker or digit run matches or crosses a
+// NUL, so the window ends at the file's end and needs no copy.
 class LabelWindow {
   public:
-    explicit LabelWindow(const RawData& raw) : len_(kLabelWindow) { raw.copy(0, buf_, len_); }
+    explicit LabelWindow(const RawData& raw)
+        : buf_(raw.data()), len_(std::min(raw.count(), kLabelWindow)) {}
 
     std::optional<std::size_t> find(std::string_view what, std::size_t from = 0) const {
         const std::string_view text(reinterpret_cast<const char*>(buf_), len_);
@@ -51,7 +53,7 @@ class LabelWindow {
     }
 
   private:
-    std::uint8_t buf_[kLabelWindow];
+    const std::uint8_t* buf_;
     std::size_t len_;
 };
 
@@ -62,18 +64,18 @@ constexpr std::string_view kEndMarker("\x03\x00"
 } // namespace
 
 std::size_t ScanLinesAndSamples(const RawData& raw, int& samples, int& lines) {
-    const auto window = std::make_unique<LabelWindow>(raw);
-    const auto end = window->find(kEndMarker);
-    if (const auto v = window->valueBehind(" LINES ")) lines = *v;
-    if (const auto v = window->valueBehind(" LINE_SAMPLES ")) samples = *v;
+    const LabelWindow window(raw);
+    const auto end = window.find(kEndMarker);
+    if (const auto v = window.valueBehind(" LINES ")) lines = *v;
+    if (const auto v = window.valueBehind(" LINE_SAMPLES ")) samples = *v;
     return end ? *end + 6 : 5;
 }
 
 int ScanSampleBits(const RawData& raw) {
-    const auto window = std::make_unique<LabelWindow>(raw);
-    const auto key = window->find("SAMPLE_BITS ");
+    const LabelWindow window(raw);
+    const auto key = window.find("SAMPLE_BITS ");
     if (!key) return 8;
-    return window->digitsFrom(*key).value_or(8);
+    return window.digitsFrom(*key).value_or(8);
 }
 
 void RecordLabelToText(RawData& raw, std::ptrdiff_t n) {
