@@ -71,6 +71,18 @@ TEST(ScanLinesAndSamples, EndMarkerOutsideTheWindowIsNotFound) {
               5u);
 }
 
+TEST(ScanLinesAndSamples, NeverSeesThePreviousFilesBytes) {
+    // A worker's buffer keeps a longer file's bytes past the count of a shorter one.
+    RawData raw;
+    const std::string before = "x LINES = 500\r\n SAMPLE_BITS = 16\r\n";
+    raw.assign(reinterpret_cast<const std::uint8_t*>(before.data()), before.size());
+    raw.assign(reinterpret_cast<const std::uint8_t*>("x LINES"), 7);
+    int samples = 0, lines = 7;
+    ScanLinesAndSamples(raw, samples, lines);
+    EXPECT_EQ(lines, 7);
+    EXPECT_EQ(ScanSampleBits(raw), 8);
+}
+
 TEST(ScanSampleBits, DefaultsToEight) {
     EXPECT_EQ(ScanSampleBits(FromText("SAMPLE_BITS = 16\r\n")), 16);
     EXPECT_EQ(ScanSampleBits(FromText("nothing here")), 8);
