@@ -15,7 +15,7 @@ Command RecogniseAllCommand(const std::vector<Command>& products) {
     c.masks = RecognisedMasks(products);
     // Asked when the table is complete: the products are Commands() without this one.
     c.choose = [](const std::filesystem::path& input, RawData& head) {
-        return RecogniseProduct(Commands(), input, head);
+        return RecogniseFile(Commands(), input, head);
     };
     return c;
 }

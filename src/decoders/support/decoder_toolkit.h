@@ -26,6 +26,7 @@
 
 #include "companions.h"
 #include "draw_image.h"
+#include "file_proof.h"
 #include "geometry.h"
 #include "input_file.h"
 #include "percentile.h"

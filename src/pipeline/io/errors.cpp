@@ -28,4 +28,8 @@ TooLargeError::TooLargeError(const std::filesystem::path& path, std::uintmax_t s
 DecodeError::DecodeError(const std::filesystem::path& path, const std::string& reason)
     : std::runtime_error(path.string() + ": " + reason), path_(path), reason_(reason) {}
 
+LabelValueError::LabelValueError(const std::string& keyword, const std::string& value)
+    : std::runtime_error("the label's " + keyword + " = " + value + " is not a value it can take"),
+      keyword_(keyword), value_(value) {}
+
 } // namespace halvorin

@@ -51,6 +51,19 @@ class DecodeError : public std::runtime_error {
     std::string reason_;
 };
 
+// A label value its keyword cannot take: not a whole number (a sign, digits and at most
+// one unit), or out of the range the keyword allows. The file fails with the keyword named.
+class LabelValueError : public std::runtime_error {
+  public:
+    LabelValueError(const std::string& keyword, const std::string& value);
+    const std::string& keyword() const noexcept { return keyword_; }
+    const std::string& value() const noexcept { return value_; }
+
+  private:
+    std::string keyword_;
+    std::string value_;
+};
+
 // Thrown by long work inside one file when the run is cancelled: the file is dropped
 // unfinished, without being counted as a failure.
 class Cancelled : public std::runtime_error {

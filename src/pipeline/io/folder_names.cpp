@@ -18,7 +18,7 @@ std::string LowerAscii(std::string text) {
 
 } // namespace
 
-std::unordered_set<std::string>& FolderNames::names(const fs::path& folder) {
+FolderNames::Names& FolderNames::names(const fs::path& folder) {
     const auto [it, added] = folders_.try_emplace(folder);
     if (added) {
         std::error_code ec;
@@ -28,7 +28,7 @@ std::unordered_set<std::string>& FolderNames::names(const fs::path& folder) {
              entry.increment(ec)) {
             const std::string name = entry->path().filename().string();
             if (tidy_ && IsTemporaryName(name)) temporaries.push_back(entry->path());
-            it->second.insert(LowerAscii(name));
+            it->second[LowerAscii(name)].insert(name);
         }
         for (const fs::path& temp : temporaries)
             if (RemoveIfStaleTemporary(temp))
@@ -42,7 +42,23 @@ bool FolderNames::contains(const fs::path& path) {
 }
 
 void FolderNames::add(const fs::path& path) {
-    names(path.parent_path()).insert(LowerAscii(path.filename().string()));
+    const std::string name = path.filename().string();
+    names(path.parent_path())[LowerAscii(name)].insert(name);
+}
+
+void FolderNames::remove(const fs::path& path) {
+    const std::string name = path.filename().string();
+    Names& folder = names(path.parent_path());
+    const auto it = folder.find(LowerAscii(name));
+    if (it == folder.end()) return;
+    it->second.erase(name);
+    if (it->second.empty()) folder.erase(it);
+}
+
+std::size_t FolderNames::spellings(const fs::path& path) {
+    const Names& folder = names(path.parent_path());
+    const auto it = folder.find(LowerAscii(path.filename().string()));
+    return it == folder.end() ? 0 : it->second.size();
 }
 
 } // namespace halvorin

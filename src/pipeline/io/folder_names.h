@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace halvorin {
@@ -20,12 +21,18 @@ class FolderNames {
     bool contains(const std::filesystem::path& path);
     // Records an entry the caller has just created.
     void add(const std::filesystem::path& path);
+    // Forgets an entry the caller has just removed.
+    void remove(const std::filesystem::path& path);
+    // How many entries of path's folder are spelled like its name without regard to case.
+    std::size_t spellings(const std::filesystem::path& path);
 
   private:
-    std::unordered_set<std::string>& names(const std::filesystem::path& folder);
+    // Exact spellings by their lower-case form.
+    using Names = std::unordered_map<std::string, std::unordered_set<std::string>>;
+    Names& names(const std::filesystem::path& folder);
 
     bool tidy_;
-    std::map<std::filesystem::path, std::unordered_set<std::string>> folders_;
+    std::map<std::filesystem::path, Names> folders_;
 };
 
 } // namespace halvorin

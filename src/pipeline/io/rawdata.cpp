@@ -28,6 +28,7 @@ void RawData::resize(std::size_t n) {
 }
 
 void RawData::assign(const std::uint8_t* bytes, std::size_t n) {
+    identity_.reset();
     resize(n);
     if (n != 0) std::memcpy(bytes_.data(), bytes, n);
 }
@@ -53,23 +54,29 @@ std::size_t ReadInto(int fd, const std::filesystem::path& path, std::uint8_t* ou
 
 std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path) {
     raw.count_ = 0;
-    std::uintmax_t size = 0;
-    const FileHandle file = OpenReadOnly(path, size);
+    raw.identity_.reset();
+    FileIdentity identity;
+    const FileHandle file = OpenReadOnly(path, identity);
+    const std::uintmax_t size = identity.size;
     if (size > raw.sizeCap_) throw TooLargeError(path, size, raw.sizeCap_);
     raw.resize(static_cast<std::size_t>(size));
     raw.count_ = 0;
     raw.count_ = ReadInto(file.get(), path, raw.bytes_.data(), static_cast<std::size_t>(size));
+    raw.identity_ = identity;
     return raw.count_;
 }
 
 std::size_t ReadRawHead(RawData& raw, const std::filesystem::path& path, std::size_t maxBytes) {
     raw.count_ = 0;
-    std::uintmax_t size = 0;
-    const FileHandle file = OpenReadOnly(path, size);
+    raw.identity_.reset();
+    FileIdentity identity;
+    const FileHandle file = OpenReadOnly(path, identity);
+    const std::uintmax_t size = identity.size;
     const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes));
     raw.resize(n);
     raw.count_ = 0;
     raw.count_ = ReadInto(file.get(), path, raw.bytes_.data(), n);
+    raw.identity_ = identity;
     return raw.count_;
 }
 

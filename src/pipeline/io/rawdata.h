@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "file_identity.h"
 
 namespace halvorin {
 
@@ -36,7 +39,12 @@ class RawData {
     void copy(std::size_t pos, std::uint8_t* out, std::size_t n) const noexcept;
 
     // Replaces the content (for tests and for decoders that build data themselves).
+    // Such bytes come from no file: the identity is cleared.
     void assign(const std::uint8_t* bytes, std::size_t n);
+
+    // The file the bytes were read from, as it was when opened; nothing for bytes that
+    // were assigned.
+    const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
 
     friend std::size_t ReadRawFile(RawData& raw, const std::filesystem::path& path);
     friend std::size_t ReadRawHead(RawData& raw, const std::filesystem::path& path,
@@ -48,6 +56,7 @@ class RawData {
     std::vector<std::uint8_t> bytes_;
     std::size_t count_ = 0;
     std::size_t sizeCap_ = kDefaultSizeCap;
+    std::optional<FileIdentity> identity_;
 };
 
 // Reads the whole file, opened read-only, and returns its size. Throws IoError naming

@@ -34,6 +34,13 @@ int FileHandle::release() noexcept {
 }
 
 FileHandle OpenReadOnly(const fs::path& path, std::uintmax_t& size) {
+    FileIdentity identity;
+    FileHandle file = OpenReadOnly(path, identity);
+    size = identity.size;
+    return file;
+}
+
+FileHandle OpenReadOnly(const fs::path& path, FileIdentity& identity) {
     // Non-blocking, so that a FIFO carrying a raw file's name cannot stall the run.
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) throw IoError(path, errno);
@@ -41,7 +48,7 @@ FileHandle OpenReadOnly(const fs::path& path, std::uintmax_t& size) {
     if (::fstat(file.get(), &st) != 0) throw IoError(path, errno);
     if (S_ISDIR(st.st_mode)) throw IoError(path, EISDIR);
     if (!S_ISREG(st.st_mode)) throw IoError(path, "not a regular file");
-    size = static_cast<std::uintmax_t>(st.st_size);
+    identity = IdentityOf(st);
     return file;
 }
 

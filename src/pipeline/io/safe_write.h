@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+
+#include "file_identity.h"
 #include <span>
 
 namespace halvorin {
@@ -36,6 +38,8 @@ class FileHandle {
 // Opens an existing regular file read-only (read-only media and files convert); never
 // blocks on a FIFO. size receives the file's size.
 FileHandle OpenReadOnly(const std::filesystem::path& path, std::uintmax_t& size);
+// The same, with the identity of the file opened (its size among it).
+FileHandle OpenReadOnly(const std::filesystem::path& path, FileIdentity& identity);
 
 // Writes bytes to a temporary name in the same folder and renames it over path: the
 // final name never holds a truncated file.

@@ -2,6 +2,7 @@
 
 #include "brightness.h"
 #include "errors.h"
+#include "file_identity.h"
 #include "picture.h"
 #include "rawdata.h"
 
@@ -47,6 +48,35 @@ struct DecodeContext {
     bool keepWords = false;
     // Files given as bytes (memory_files.h): set, nothing is read from or written to disk.
     MemoryFiles* memory = nullptr;
+    // A side file that could not be written, or that exists with other bytes than ours
+    // (never replaced): the picture is still made, the run reports it and keeps the raw file.
+    std::optional<IoError> sideFileError{};
+};
+
+// How a decoder accounts for the bytes of one file it read: a leading label, the image,
+// and behind the image only what the label itself declares (a trailing label) or the
+// product documents (padding). Positions are byte offsets in the file.
+struct ByteAccount {
+    std::uint64_t labelEnd = 0;
+    std::uint64_t imageStart = 0;
+    std::uint64_t imageBytes = 0;
+    std::uint64_t trailingBytes = 0;
+
+    // Whether every byte of a file of this size is label, image or declared trailer.
+    bool balances(std::uint64_t size) const noexcept {
+        return labelEnd <= imageStart && imageStart <= size && imageBytes <= size - imageStart &&
+               trailingBytes == size - imageStart - imageBytes;
+    }
+};
+
+// What a decoder shows the deletion gate about one file it read for the picture. Nothing
+// is deleted on the strength of a file without a balanced account.
+struct FileProof {
+    std::filesystem::path path;
+    std::optional<FileIdentity> identity; // as read; nothing for bytes given in memory
+    std::uint64_t bytesRead = 0;
+    std::optional<ByteAccount> account; // nothing: the decoder cannot account for the file
+    std::string unaccounted;            // why not, in English, for the report
 };
 
 // What a decoder drew. An incomplete image is still written (users want to see what is
@@ -57,6 +87,8 @@ struct DecodeResult {
     // A side file the decoder could not write: the picture is still made, and the run
     // reports the failure once.
     std::optional<IoError> sideFileError{};
+    // Every file the picture was made from, the listed one first.
+    std::vector<FileProof> files{};
 };
 
 // Turns one file into the bitmap. Throws IoError or DecodeError for a file it cannot use
@@ -90,6 +122,14 @@ enum Specificity : int {
     kLabelForm = 2,       // the product's own label form (record labels, line markers)
     kNamesMission = 3,    // the label names the mission or spacecraft
     kNamesInstrument = 4, // and the instrument, variant or companion files as well
+};
+
+struct Command;
+
+// The product a file was taken for, and how specifically it showed itself to be one.
+struct Recognised {
+    const Command* product = nullptr;
+    Specificity score = kNotThis;
 };
 
 // One row of the command table.
@@ -141,7 +181,7 @@ struct Command {
     // Set on a command that picks, file by file, the command whose product the file is
     // (null: pass the file over silently). head is the worker's buffer for the file's
     // start. Its masks are those of every product: a file matching none is never opened.
-    std::function<const Command*(const std::filesystem::path& input, RawData& head)> choose;
+    std::function<Recognised(const std::filesystem::path& input, RawData& head)> choose;
 };
 
 // Every command whose decoder exists, in menu order.

@@ -22,6 +22,18 @@ bool MatchesAny(const std::string& name, const std::vector<std::string>& masks) 
 
 const Command* RecogniseProduct(const std::vector<Command>& commands, const fs::path& input,
                                 RawData& head) {
+    return RecogniseFile(commands, input, head).product;
+}
+
+Specificity RecogniseAs(const Command& command, const fs::path& input, RawData& head) {
+    if (!command.recognise) return kNotThis;
+    ReadRawHead(head, input, FileHead::kBytes);
+    const std::uint64_t size = head.identity() ? head.identity()->size : head.count();
+    return command.recognise(FileHead{input, size, head});
+}
+
+Recognised RecogniseFile(const std::vector<Command>& commands, const fs::path& input,
+                         RawData& head) {
     const std::string name = input.filename().string();
     // Names first: most files of an archive tree are pictures, tables and side files that
     // no product's mask lets in, and those are never read.
@@ -30,19 +42,18 @@ const Command* RecogniseProduct(const std::vector<Command>& commands, const fs::
         if (command.recognise && MatchesAny(name, command.masks) &&
             (!command.nameFilter || command.nameFilter(input)))
             candidates.push_back(&command);
-    if (candidates.empty()) return nullptr;
+    if (candidates.empty()) return {};
 
     try {
         ReadRawHead(head, input, FileHead::kBytes);
     } catch (const IoError& e) {
         // Gone since the search: deleted with another file's product (a second pass
         // takes its compressed original along). Nothing is left to convert or to lose.
-        if (e.error() == ENOENT) return nullptr;
+        if (e.error() == ENOENT) return {};
         throw;
     }
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(input, error);
-    const FileHead file{input, error ? head.count() : size, head};
+    const std::uint64_t size = head.identity() ? head.identity()->size : head.count();
+    const FileHead file{input, size, head};
     const Command* best = nullptr;
     Specificity bestScore = kNotThis;
     for (const Command* command : candidates) {
@@ -52,7 +63,7 @@ const Command* RecogniseProduct(const std::vector<Command>& commands, const fs::
             bestScore = score;
         }
     }
-    return best;
+    return {best, bestScore};
 }
 
 std::vector<std::string> RecognisedMasks(const std::vector<Command>& commands) {

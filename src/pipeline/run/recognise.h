@@ -17,6 +17,13 @@ class RawData;
 // over. Throws IoError only when a candidate's file cannot be read.
 const Command* RecogniseProduct(const std::vector<Command>& commands,
                                 const std::filesystem::path& input, RawData& head);
+// The same, with how specifically the file showed itself to be that product.
+Recognised RecogniseFile(const std::vector<Command>& commands, const std::filesystem::path& input,
+                         RawData& head);
+
+// How specifically the file at path is command's product, from its head read into head;
+// kNotThis for a command without a recogniser. Throws IoError when it cannot be read.
+Specificity RecogniseAs(const Command& command, const std::filesystem::path& input, RawData& head);
 
 // The masks of every command with a recogniser, each once, in table order.
 std::vector<std::string> RecognisedMasks(const std::vector<Command>& commands);

@@ -3,12 +3,14 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "decompression_pass.h"
+#include "deletion_gate.h"
 #include "errors.h"
 #include "find_files.h"
 #include "folder_names.h"
 #include "labels.h"
 #include "names.h"
 #include "picture_encoder.h"
+#include "recognise.h"
 #include "rawdata.h"
 #include "safe_write.h"
 
@@ -22,6 +24,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace halvorin {
 namespace fs = std::filesystem;
@@ -96,6 +99,9 @@ FileProblem ProblemOf(const fs::path& input, const std::exception_ptr& error,
     } catch (const DecodeError& e) {
         p.problem = command.decompress ? Problem::DecompressionFailed : Problem::NoImage;
         p.detail = e.reason();
+    } catch (const LabelValueError& e) {
+        p.problem = command.decompress ? Problem::DecompressionFailed : Problem::NoImage;
+        p.detail = e.what();
     } catch (const std::bad_alloc&) {
         p.detail = "not enough memory";
     } catch (const std::exception& e) {
@@ -129,6 +135,9 @@ class TreeRun {
         s.decompressed = decompressed_;
         s.incomplete = incomplete_;
         s.failed += failed_;
+        s.notProduct = notProduct_;
+        s.deleted = deleted_;
+        s.kept = kept_;
     }
 
     // The files left to a script, in list order.
@@ -171,16 +180,19 @@ class TreeRun {
             // A recognising run hands each file to the command whose product it is, and
             // from here on the file is handled exactly as that command handles it.
             // Recognition asks the product's name filter itself.
+            std::optional<Specificity> score;
             if (command_.choose) {
-                product = command_.choose(input, worker.head);
+                const Recognised recognised = command_.choose(input, worker.head);
+                product = recognised.product;
                 if (!product) return; // no product of ours: passed over silently
+                score = recognised.score;
             } else if (command_.nameFilter && !command_.nameFilter(input)) {
                 return;
             }
             Notify([&] { observer_.fileStarted({input, index + 1, files_.size()}); });
             worker.raw.setSizeCap(product->maxInputSize);
             if (!product->decompress)
-                writePictures(worker, *product, input, control_.options());
+                writePictures(worker, *product, input, control_.options(), score);
             else if (decompressOne(worker, *product, index) && command_.choose)
                 convertDecompressed(worker, *product, input);
         } catch (const Cancelled&) {
@@ -202,16 +214,34 @@ class TreeRun {
         recordName(image);
         const Command* product = nullptr;
         try {
-            product = command_.choose(image, worker.head);
+            const Recognised recognised = command_.choose(image, worker.head);
+            product = recognised.product;
             if (!product || product->decompress) return;
             worker.raw.setSizeCap(product->maxInputSize);
-            writePictures(worker, *product, image, control_.options());
+            writePictures(worker, *product, image, control_.options(), recognised.score);
         } catch (const Cancelled&) {
             // Dropped unfinished, as in convertOne.
         } catch (...) {
             fail(ProblemOf(image, std::current_exception(), product ? *product : pass,
                            product ? product : &pass));
         }
+    }
+
+    // Not drawn: what the command makes of another product's file is no picture of it.
+    void refuse(const Command& command, const fs::path& input) {
+        ++notProduct_;
+        Notify([&] {
+            observer_.fileProblem({input, Problem::NotThisProduct, 0,
+                                   "not a file of this product; kept", productId(command)});
+        });
+    }
+
+    void reportKept(const Command& command, const fs::path& input, std::string why) {
+        ++kept_;
+        Notify([&] {
+            observer_.fileProblem(
+                {input, Problem::Kept, 0, "kept: " + std::move(why), productId(command)});
+        });
     }
 
     void fail(const FileProblem& problem) noexcept {
@@ -233,8 +263,10 @@ class TreeRun {
 
     // At most one new picture per file and run: the first format that is on and whose
     // picture does not exist yet (a yes/no decoder may pass a format on to the next).
+    // score: how specifically a recognising run took the file for the product; a run of
+    // one command asks the product's recogniser before the first decode.
     void writePictures(Worker& worker, const Command& command, const fs::path& input,
-                       const RunOptions& options) {
+                       const RunOptions& options, std::optional<Specificity> score) {
         const fs::path base = command.outputBase ? command.outputBase(input) : input;
         for (const Format& format : kFormats) {
             if (!(options.*format.enabled)) continue;
@@ -246,17 +278,26 @@ class TreeRun {
             const fs::path picture = command.outputBase ? fs::path(base.string() + std::string(ext))
                                                         : ReplaceExtension(input, ext);
             if (nameExists(picture)) continue;
+            if (!score) {
+                score = RecogniseAs(command, input, worker.head);
+                if (*score == kNotThis && command.recognise) return refuse(command, input);
+            }
             const std::optional<DecodeResult> decoded =
                 decode(worker, command, input, base, options, format.code);
             if (!decoded) continue;
-            // A label copy that could not be written leaves the raw file as the only
-            // place its label is kept: it stays, like the raw file of a partial image.
-            const bool deleting = options.deleteRaw && decoded->complete && !decoded->sideFileError;
+            // Judged before the picture is saved, so that only a picture that may lead to
+            // a deletion costs a flush; the file itself is judged again right before.
+            std::optional<std::string> keep;
+            if (options.deleteRaw) keep = WhyKeepDecode(*decoded, *score);
+            const bool deleting = options.deleteRaw && !keep;
             if (!save(worker, command, picture, format.code, deleting)) return;
             if (deleting) SyncFolder(picture.parent_path());
             report(command, input, picture, worker.bitmap, decoded->complete);
             // Only now, with a complete picture and its folder on disk.
-            if (deleting) deleteRaw(command, input);
+            if (deleting)
+                deleteRaw(command, input, *decoded);
+            else if (options.deleteRaw)
+                reportKept(command, input, *keep);
             return;
         }
     }
@@ -314,7 +355,8 @@ class TreeRun {
                                        const RunOptions& options, std::uint8_t format) {
         PrepareBitmap(command, worker.bitmap);
         DecodeContext context = contextFor(worker, base, options, format);
-        const DecodeResult result = command.decode(input, context);
+        DecodeResult result = command.decode(input, context);
+        if (!result.sideFileError) result.sideFileError = std::move(context.sideFileError);
         if (result.sideFileError) reportSideFile(command, *result.sideFileError);
         switch (command.result) {
         case ResultUse::Height:
@@ -365,12 +407,32 @@ class TreeRun {
         std::lock_guard lock(namesMutex_);
         names_.add(path);
     }
+    void forgetName(const fs::path& path) {
+        std::lock_guard lock(namesMutex_);
+        names_.remove(path);
+    }
+    std::size_t spellings(const fs::path& path) {
+        std::lock_guard lock(namesMutex_);
+        return names_.spellings(path);
+    }
 
-    void deleteRaw(const Command& command, const fs::path& input) {
-        std::error_code ec;
-        fs::remove(input, ec); // a file that cannot be deleted stays; the picture is written
+    // Every file that goes with the input passes the gate, or none of them goes.
+    void deleteRaw(const Command& command, const fs::path& input, const DecodeResult& decoded) {
+        std::vector<fs::path> doomed{input};
         for (const std::string& ext : command.alsoDelete)
-            RemoveNoCase(ReplaceExtension(input, ext));
+            if (const auto companion = FindNoCase(ReplaceExtension(input, ext)))
+                doomed.push_back(*companion);
+        for (const fs::path& file : doomed) {
+            if (auto why = WhyKeepFile(decoded, file, spellings(file)))
+                return reportKept(command, input, std::move(*why));
+        }
+        for (const fs::path& file : doomed) {
+            if (::unlink(file.c_str()) != 0)
+                return reportKept(command, input,
+                                  file.filename().string() + ": " + SystemReason(errno));
+            forgetName(file);
+        }
+        ++deleted_;
     }
 
     const Command& command_;
@@ -388,6 +450,9 @@ class TreeRun {
     std::atomic<std::size_t> decompressed_{0};
     std::atomic<std::size_t> incomplete_{0};
     std::atomic<std::size_t> failed_{0};
+    std::atomic<std::size_t> notProduct_{0};
+    std::atomic<std::size_t> deleted_{0};
+    std::atomic<std::size_t> kept_{0};
 };
 
 unsigned DefaultJobs() {

@@ -65,6 +65,8 @@ enum class Problem {
     MissingCompanion,    // a file the product needs beside the input is missing
     FolderUnreadable,    // a folder of the tree could not be listed (errno)
     DecompressionFailed, // the compressed data could not be decoded
+    NotThisProduct,      // the file is not the command's product: not drawn, kept
+    Kept,                // "delete raw data" is on, but nothing proves the file may go (detail)
     Other,
 };
 
@@ -90,6 +92,9 @@ struct RunSummary {
     std::size_t decompressed = 0; // complete images decompressed (decompression commands)
     std::size_t incomplete = 0;   // pictures or images written from an image that ended early
     std::size_t failed = 0;       // files (and unreadable folders) that ended in an error
+    std::size_t notProduct = 0;   // files the command's recogniser refused: not drawn, kept
+    std::size_t deleted = 0;      // raw files deleted after their picture ("delete raw data")
+    std::size_t kept = 0;         // raw files kept with deletion on, each reported with why
     bool cancelled = false;
     // A run with a script folder: the files left to the script and the script written
     // (empty when the run was cancelled or the command decompresses nothing).
