@@ -27,6 +27,12 @@ int Keyword(const RawData& raw, const char* keyword) {
     return ScanVicarNumber(raw, keyword, kCassiniWindow);
 }
 
+// The part of the label an EOL = 1 frame keeps behind its last record.
+std::uint64_t EndOfFileLabel(const RawData& raw, const RowLayout& layout) {
+    if (Keyword(raw, "EOL=") != 1) return 0;
+    return VicarEolBytes(raw, static_cast<std::uint64_t>(layout.first + layout.imageBytes()));
+}
+
 } // namespace
 
 Specificity RecogniseCassini(const FileHead& head) {
@@ -78,7 +84,10 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     PrepareGrey(context.bitmap, ns, nl);
     // 8-bit frames are drawn as stored; wide ones spread over 256 levels.
     const GreyMap map = MeasureGreyMap(raw, layout, context, false, 256);
-    return CopyRows(raw, layout, map, context.bitmap);
+    DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
+    result.files.push_back(ProveImage(input, raw, static_cast<std::uint64_t>(lblsize), layout,
+                                      EndOfFileLabel(raw, layout)));
+    return result;
 }
 
 Command CassiniCommand() {

@@ -1,7 +1,8 @@
 // Galileo SSI raw frames: a text label ended by a zero byte, then 1000-byte line records
 // (200-byte prefix, 800 pixels). Binary header records may sit between label and lines,
-// and zero padding after them, so the first record is found by its prefix marker or,
-// failing that, from the file size.
+// and zero padding or an end-of-file VICAR label after them, so the first record is found
+// by its prefix marker; only where no record carries one is it inferred from the file
+// size, and such a file is never proven whole.
 #include "galileo.h"
 
 #include "decoder_toolkit.h"
@@ -29,6 +30,23 @@ bool IsHexDigit(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Where the first record lies when no record carries its marker (`fallback` is the
+// search's end): a file that can hold all 800 records has them as its last 800,000 bytes;
+// in a shorter one that rule would draw the label as the image's bottom lines.
+std::int64_t StartFromSize(std::int64_t fallback, std::int64_t count) {
+    std::int64_t start = fallback;
+    if (start >= static_cast<std::int64_t>(kImageBytes) && count < 832000) start = count - 799500;
+    if (count % kRecord == 0 && count >= kImageBytes) start = count - kImageBytes;
+    return start;
+}
+
+// Behind the last record: an end-of-file VICAR label, or zero padding.
+std::uint64_t Trailer(const RawData& raw, std::int64_t imageEnd) {
+    const auto end = static_cast<std::uint64_t>(imageEnd);
+    if (const std::uint64_t eol = VicarEolBytes(raw, end)) return eol;
+    return PaddingBytes(raw, end);
 }
 
 } // namespace
@@ -100,21 +118,23 @@ DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& co
     if (count == 0 || raw.at(0) < 32 || raw.at(0) > 126)
         throw DecodeError(input, "no Galileo label at the start of the file");
 
-    std::int64_t start = FindLineMarker(raw);
+    const std::int64_t marker = FindLineMarker(raw);
+    const bool marked = marker < count - 127;
+    const std::int64_t start = marked ? marker : StartFromSize(marker, count);
     if (start < static_cast<std::int64_t>(kRecord) - 1)
         throw DecodeError(input, "no image line records behind the label");
-    if (start >= static_cast<std::int64_t>(kImageBytes) && count < 832000) start = count - 799500;
-    // Only a file that can hold all 800 records has them as its last 800,000 bytes; in a
-    // shorter one that rule would draw the label as the image's bottom lines.
-    if (count % static_cast<std::int64_t>(kRecord) == 0 &&
-        count >= static_cast<std::int64_t>(kImageBytes))
-        start = count - static_cast<std::int64_t>(kImageBytes);
 
     const RowLayout layout{start, kRecord, kPrefix, kSide, kSide, SampleType::U8};
     CheckLayout(input, layout, raw);
     WriteLabelFile(context, raw, input, FindFirstZero(raw));
     PrepareGrey(context.bitmap, kSide, kSide);
-    return CopyRows(raw, layout, GreyMap{}, context.bitmap);
+    DecodeResult result = CopyRows(raw, layout, GreyMap{}, context.bitmap);
+    result.files.push_back(marked ? ProveImage(input, raw, FindFirstZero(raw), layout,
+                                               Trailer(raw, start + kImageBytes))
+                                  : Unaccounted(input, raw,
+                                                "no line record carries its marker: where the "
+                                                "image starts is only inferred from the size"));
+    return result;
 }
 
 Command GalileoCommand() {

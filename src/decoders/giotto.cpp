@@ -1,11 +1,13 @@
-// Giotto HMC images: a detached PDS label (*.lbl) beside a headerless image file of the
-// same name ending in ".img" in any spelling; 8-bit samples drawn as stored, 16-bit ones
-// (most significant byte first) scaled from their own range. The mask lists every
+// Giotto HMC images: a detached PDS label (*.lbl) beside a headerless image file: the one
+// its ^IMAGE names, or else the one of the same name ending in ".img", in any spelling; 8-bit
+// samples drawn as stored, 16-bit ones (most significant byte first) scaled from their own range.
+// The mask lists every
 // ".lbl", side files of the other commands among them, so only a detached image label counts.
 #include "bitmap.h"
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
+#include "memory_files.h"
 #include "names.h"
 #include "pds_decoders.h"
 #include "pds_label.h"
@@ -41,6 +43,35 @@ std::filesystem::path ImagePath(const std::filesystem::path& label) {
     return ReplaceExtension(label, ".img");
 }
 
+// The image file the label points at (a plain name in the label's folder), or the ".img"
+// beside it when the pointer names no file. A name with a folder in it is not followed: a
+// label must not send the reader elsewhere on the disk.
+std::filesystem::path NamedImage(const std::filesystem::path& label, const PdsLabel& pds) {
+    const auto pointer = pds.pointer("IMAGE");
+    if (!pointer || pointer->file.empty()) return ImagePath(label);
+    const std::filesystem::path name(pointer->file);
+    if (name.has_parent_path() || name == "." || name == "..")
+        throw DecodeError(label, "^IMAGE names a file outside the label's folder");
+    return label.parent_path() / name;
+}
+
+std::optional<std::filesystem::path> FindImage(const DecodeContext& context,
+                                               const std::filesystem::path& path) {
+    if (!context.memory) return FindNoCase(path);
+    const MemoryFiles::File* file = context.memory->find(path);
+    if (!file) return std::nullopt;
+    return file->path;
+}
+
+// A label that names a mission other than Giotto describes another product's image.
+bool NamesOtherMission(const PdsLabel& label) {
+    if (NamesMission(label, "GIOTTO")) return false;
+    for (const char* keyword : {"MISSION_NAME", "SPACECRAFT_NAME", "INSTRUMENT_HOST_NAME",
+                                "INSTRUMENT_HOST_ID", "SPACECRAFT_ID"})
+        if (label.value(keyword)) return true;
+    return false;
+}
+
 } // namespace
 
 bool IsGiottoLabel(const std::filesystem::path& label) {
@@ -68,10 +99,14 @@ Specificity RecogniseGiotto(const FileHead& head) {
     if (!label) return kNotThis;
     if (NamesMission(*label, "GIOTTO"))
         return NamesInstrument(*label, "HMC") ? kNamesInstrument : kNamesMission;
+    // Galileo's and Cassini's detached labels point at their frames just the same.
+    if (NamesOtherMission(*label)) return kNotThis;
     // Without the mission's name: an image label that points at the image file beside it.
     const auto pointer = label->pointer("IMAGE");
     return label->integer("LINES") && label->integer("LINE_SAMPLES") && pointer &&
-                   !pointer->file.empty() && FindCompanion(head.path, ".img")
+                   !pointer->file.empty() &&
+                   !std::filesystem::path(pointer->file).has_parent_path() &&
+                   FindNoCase(head.path.parent_path() / pointer->file)
                ? kLabelForm
                : kNotThis;
 }
@@ -86,8 +121,9 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
     const bool words = label.integer("SAMPLE_BITS").value_or(8) > 8;
     const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
 
-    const auto imagePath = FindCompanion(context, input, ".img");
-    if (!imagePath) throw IoError(ImagePath(input), ENOENT);
+    const std::filesystem::path named = NamedImage(input, label);
+    const auto imagePath = FindImage(context, named);
+    if (!imagePath) throw IoError(named, ENOENT);
     const RawData& image = ReadCompanion(context, 0, *imagePath, kMaxImageFile);
     const RowLayout layout{static_cast<std::int64_t>(std::min<std::uint64_t>(start, image.count())),
                            0,
@@ -123,6 +159,10 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
         result.rows = std::max(result.rows, y + 1);
         result.complete = false;
     }
+    // The label file is the label, whatever padding follows its END; the image file is
+    // the image from where ^IMAGE puts it.
+    const ByteAccount whole{label.length(), count, 0, 0};
+    result.files = {Accounted(input, raw, whole), ProveImage(*imagePath, image, 0, layout)};
     return result;
 }
 

@@ -50,7 +50,9 @@ DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& c
     CheckLayout(input, layout, raw);
 
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(start));
-    return DrawImage(input, layout, context, context.stretch);
+    DecodeResult result = DrawImage(input, layout, context, context.stretch);
+    result.files.push_back(ProveImage(input, raw, start, layout));
+    return result;
 }
 
 Command MagellanCommand() {

@@ -77,11 +77,16 @@ Specificity RecogniseMariner(const FileHead& head) {
     const bool archive = IsMarinerArchiveFile(head.path);
     const std::vector<std::uint8_t> label = LabelText(raw, !archive);
     const std::string_view text(reinterpret_cast<const char*>(label.data()), label.size());
-    const bool printable = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    // Real raw frames follow their label text with EBCDIC control bytes: the text is what
+    // comes before the first byte that is not printable.
+    const auto odd = std::find_if_not(text.begin(), text.end(), [](char c) {
         return (c >= 32 && c <= 126) || c == '\r' || c == '\n';
     });
-    if (!printable) return kNotThis;
-    if (Names(text, "MARINER")) return kNamesMission;
+    const std::string_view printable = text.substr(0, static_cast<std::size_t>(odd - text.begin()));
+    if (printable.empty()) return kNotThis;
+    // "MVM73" is the Mariner Venus Mercury 1973 project's name for Mariner 10.
+    if (Names(printable, "MARINER") || Names(printable, "MVM73")) return kNamesMission;
+    if (odd != text.end()) return kNotThis;
     // The other labelled products share the archive's ".img": their labels are not ours.
     if (archive && (IsVicarLabel(raw) || TextPdsLabel(raw))) return kNotThis;
     return head.size % kMarinerRecord == 0 ? kFitsLayout : kNotThis;
@@ -108,8 +113,9 @@ DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
                            SampleType::U8};
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     // A trailing part of a line record means the file was cut inside the image; records
-    // beyond the 700th line belong to no frame.
+    // beyond the 700th line belong to no frame, and the file is kept for them.
     if (count % kMarinerRecord != 0 && records < kMarinerMaxLines) result.complete = false;
+    result.files.push_back(ProveImage(input, raw, kMarinerRecord, layout));
     return result;
 }
 

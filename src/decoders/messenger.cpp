@@ -107,9 +107,15 @@ DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& 
     CheckLayout(input, layout, raw);
     context.fill = DeclaredFillValues(label);
     // 8-bit images are drawn as stored: the brightness stretch does not apply here.
-    const DecodeResult result = DrawImage(input, layout, context, false);
+    DecodeResult result = DrawImage(input, layout, context, false);
     ReplaceSideFile(context, LabelPath(input),
                     LabelBytes(raw, static_cast<std::size_t>(layout.first)));
+    if (!described)
+        result.files.push_back(Unaccounted(input, raw, "its label does not describe its image"));
+    else if (label.dataOffset("IMAGE"))
+        result.files.push_back(ProveImage(input, raw, label.length(), layout));
+    else
+        result.files.push_back(ProveImageAtEnd(input, raw, label.length(), layout));
     return result;
 }
 

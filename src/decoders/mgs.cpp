@@ -44,8 +44,9 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
                                      std::to_string(*lines) + " bytes is larger than the file (" +
                                      std::to_string(count) + " bytes)");
 
+    const auto pointer = label.dataOffset("IMAGE");
     const std::uint64_t start =
-        std::min<std::uint64_t>(label.dataOffset("IMAGE").value_or(count - imageBytes), count);
+        std::min<std::uint64_t>(pointer.value_or(count - imageBytes), count);
     const RowLayout layout{static_cast<std::int64_t>(start),
                            0,
                            0,
@@ -56,7 +57,10 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
 
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(start));
     context.fill = DeclaredFillValues(label);
-    return DrawImage(input, layout, context, context.stretch);
+    DecodeResult result = DrawImage(input, layout, context, context.stretch);
+    result.files.push_back(pointer ? ProveImage(input, raw, label.length(), layout)
+                                   : ProveImageAtEnd(input, raw, label.length(), layout));
+    return result;
 }
 
 Command MgsCommand() {

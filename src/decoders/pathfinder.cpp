@@ -71,7 +71,9 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
 
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(labelLength));
     context.fill = DeclaredFillValues(label);
-    return DrawImage(input, layout, context, false);
+    DecodeResult result = DrawImage(input, layout, context, false);
+    result.files.push_back(ProveImage(input, raw, label.length(), layout));
+    return result;
 }
 
 Command PathfinderCommand() {

@@ -15,6 +15,10 @@ std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
 
 // The image at the end of count bytes; one longer than the data starts at offset 0.
 RowLayout LanderLayout(std::size_t count, int samples, int lines);
+// The proof that a channel file read into raw is its label, padding and a samples x lines
+// image at its end.
+FileProof LanderProof(const std::filesystem::path& path, const RawData& raw, int samples,
+                      int lines);
 
 // Whether the file is one of a colour frame's three channels: its ".grn", ".red" and
 // ".blu" are all there (any spelling).

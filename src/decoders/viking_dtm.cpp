@@ -130,7 +130,17 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
             context.bitmap.setWord(x, y, static_cast<std::uint16_t>(w));
         }
     }
-    return {rows, at.complete && at.pixels == std::int64_t{label.samples} * label.lines};
+    DecodeResult result{rows,
+                        at.complete && at.pixels == std::int64_t{label.samples} * label.lines};
+    // The block as rows of whole samples, wherever the file's end puts it.
+    const RowLayout block{count - std::int64_t{label.samples} * label.lines * step,
+                          0,
+                          0,
+                          static_cast<int>(label.samples * step),
+                          label.lines,
+                          SampleType::U8};
+    result.files.push_back(ProveImageAtEnd(input, raw, label.length, block));
+    return result;
 }
 
 Command VikingDtmCommand() {

@@ -89,6 +89,13 @@ Specificity RecogniseLanderLabel(const FileHead& head) {
     return Names(label, "VIKING") || Names(label, "LANDER") ? kNamesMission : kLabelForm;
 }
 
+FileProof LanderProof(const std::filesystem::path& path, const RawData& raw, int samples,
+                      int lines) {
+    RowLayout layout = LanderLayout(raw.count(), samples, lines);
+    layout.first = static_cast<std::int64_t>(raw.count()) - layout.imageBytes();
+    return ProveImageAtEnd(path, raw, LabelLength(raw), layout);
+}
+
 // An image longer than the file starts at offset 0 and ends where the data does.
 RowLayout LanderLayout(std::size_t count, int samples, int lines) {
     RowLayout layout;
@@ -125,6 +132,7 @@ DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeCon
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
     result.sideFileError = std::move(label.sideFileError);
+    result.files.push_back(LanderProof(input, raw, samples, lines));
     return result;
 }
 

@@ -91,7 +91,11 @@ DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, Decode
     }
     // A channel cut short leaves black where it ends: shown, but never deleted for.
     const bool channelsWhole = red.count >= total && blue.count >= total;
-    return {coverage.rowsBegun, coverage.complete && channelsWhole};
+    DecodeResult result{coverage.rowsBegun, coverage.complete && channelsWhole};
+    result.files = {LanderProof(input, raw, samples, lines),
+                    LanderProof(files.red, redData, samples, lines),
+                    LanderProof(files.blue, blueData, samples, lines)};
+    return result;
 }
 
 Command VikingLanderColourCommand() {

@@ -32,6 +32,43 @@ FileProof Accounted(const std::filesystem::path& path, const RawData& raw,
     return proof;
 }
 
+namespace {
+
+bool IsPadding(std::uint8_t b) {
+    return b == 0 || b == ' ' || b == '\r' || b == '\n';
+}
+
+bool AllPadding(const RawData& raw, std::uint64_t from, std::uint64_t to) {
+    for (std::uint64_t i = from; i < to && i < raw.count(); ++i)
+        if (!IsPadding(raw.data()[i])) return false;
+    return true;
+}
+
+} // namespace
+
+std::uint64_t PaddingBytes(const RawData& raw, std::uint64_t at) {
+    if (at >= raw.count() || !AllPadding(raw, at, raw.count())) return 0;
+    return raw.count() - at;
+}
+
+FileProof ProveImage(const std::filesystem::path& path, const RawData& raw, std::uint64_t labelEnd,
+                     const RowLayout& layout, std::uint64_t trailingBytes) {
+    return Accounted(path, raw, AccountFor(labelEnd, layout, trailingBytes));
+}
+
+FileProof ProveImageAtEnd(const std::filesystem::path& path, const RawData& raw,
+                          std::uint64_t labelEnd, const RowLayout& layout) {
+    if (layout.first < 0)
+        return Unaccounted(path, raw, "shorter than the image its label describes");
+    const auto start = static_cast<std::uint64_t>(layout.first);
+    if (labelEnd > start) return Unaccounted(path, raw, "its label runs into its image");
+    if (!AllPadding(raw, labelEnd, start))
+        return Unaccounted(path, raw,
+                           std::to_string(start - labelEnd) +
+                               " bytes between its label and its image are neither");
+    return ProveImage(path, raw, start, layout);
+}
+
 FileProof Unaccounted(const std::filesystem::path& path, const RawData& raw, std::string why) {
     FileProof proof;
     proof.path = path;

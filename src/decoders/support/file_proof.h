@@ -23,6 +23,22 @@ ByteAccount AccountFor(std::uint64_t labelEnd, const RowLayout& layout,
 // The proof for the file at path, read whole into raw.
 FileProof Accounted(const std::filesystem::path& path, const RawData& raw,
                     const ByteAccount& account);
+// The proof for an image that layout puts behind a label ending at labelEnd, with
+// trailingBytes after it: Accounted(AccountFor(...)).
+FileProof ProveImage(const std::filesystem::path& path, const RawData& raw, std::uint64_t labelEnd,
+                     const RowLayout& layout, std::uint64_t trailingBytes = 0);
+
+// The same for an image whose place is the end of the file rather than anything the label
+// declares: the bytes between the label's end and the image must be the label's padding
+// (NUL, blanks, line ends). Anything else there is part of an image the label describes
+// wrongly (LINES halved), so the file cannot be accounted for.
+FileProof ProveImageAtEnd(const std::filesystem::path& path, const RawData& raw,
+                          std::uint64_t labelEnd, const RowLayout& layout);
+
+// Bytes from `at` to the end of the data when all of them are padding (NUL, blanks, line
+// ends): what some archives leave behind an image or a label. 0 otherwise.
+std::uint64_t PaddingBytes(const RawData& raw, std::uint64_t at);
+
 // A file read into raw whose bytes the decoder cannot all account for, and why.
 FileProof Unaccounted(const std::filesystem::path& path, const RawData& raw, std::string why);
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "file_identity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
-
-#include "file_identity.h"
 
 namespace halvorin {
 

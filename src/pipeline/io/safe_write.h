@@ -1,10 +1,10 @@
 #pragma once
 
+#include "file_identity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-
-#include "file_identity.h"
 #include <span>
 
 namespace halvorin {

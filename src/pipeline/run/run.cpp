@@ -10,8 +10,8 @@
 #include "labels.h"
 #include "names.h"
 #include "picture_encoder.h"
-#include "recognise.h"
 #include "rawdata.h"
+#include "recognise.h"
 #include "safe_write.h"
 
 #include <algorithm>
@@ -296,8 +296,10 @@ class TreeRun {
             // Only now, with a complete picture and its folder on disk.
             if (deleting)
                 deleteRaw(command, input, *decoded);
-            else if (options.deleteRaw)
+            else if (options.deleteRaw && decoded->complete)
                 reportKept(command, input, *keep);
+            else if (options.deleteRaw)
+                ++kept_; // reported as incomplete already, which says why it stays
             return;
         }
     }
