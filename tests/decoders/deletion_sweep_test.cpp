@@ -101,8 +101,8 @@ std::optional<std::string> WhyNotTheirs(const Bytes& bytes, const Mutation& m,
     }
     std::vector<const Picture*> shown;
     for (const Picture& p : reference.pictures) shown.push_back(&p);
-    if (m.alsoShown)
-        for (const Picture& p : ReferenceOf(*m.alsoShown).pictures) shown.push_back(&p);
+    for (const Sample* other : m.alsoShown)
+        for (const Picture& p : ReferenceOf(*other).pictures) shown.push_back(&p);
     std::string others;
     for (const Picture* p : shown) {
         if (SamePixels(png, p->png)) return std::nullopt;

@@ -116,13 +116,19 @@ std::string CaseFlipped(std::string name) {
     return name;
 }
 
+// A Viking Lander channel is the same file whether it stands alone or as the green one of
+// a colour frame: neither is the other product's file.
+bool SameFiles(const std::string& product, const std::string& other) {
+    return product.starts_with("viking-lander") && other.starts_with("viking-lander");
+}
+
 void AddForeign(const Sample& sample, std::vector<Mutation>& out) {
     const std::string raw = sample.files[0].name;
     for (const std::string& other : SweptProducts()) {
-        if (other == sample.product) continue;
+        if (other == sample.product || SameFiles(sample.product, other)) continue;
         const Sample& fixture = FixtureOf(other);
         Mutation m = Changed(sample, 0, fixture.files[0].bytes, "replaced by " + other + "'s file");
-        m.alsoShown = &fixture;
+        m.alsoShown = {&fixture, &AloneOf(other)};
         out.push_back(std::move(m));
     }
 

@@ -38,8 +38,8 @@ struct Mutation {
     std::set<std::string> touched;  // files whose bytes are not the sample's
     std::set<std::string> readOnly; // write-protected
     MidRun midRun = MidRun::None;
-    std::string mustKeep;              // why nothing may be deleted; empty: the picture decides
-    const Sample* alsoShown = nullptr; // another sample whose picture a deletion may show
+    std::string mustKeep;                 // why nothing may be deleted; empty: the picture decides
+    std::vector<const Sample*> alsoShown; // other samples whose picture a deletion may show
 };
 
 // Throws nothing for a product without the family's cases: the list is empty.

@@ -200,6 +200,20 @@ const Sample& FixtureOf(const std::string& product) {
     return SamplesOf(product).front();
 }
 
+const Sample& AloneOf(const std::string& product) {
+    static std::map<std::string, Sample> made;
+    auto found = made.find(product);
+    if (found == made.end()) {
+        Sample alone = FixtureOf(product);
+        alone.title = "alone";
+        alone.commands = {"auto"};
+        alone.files.resize(1);
+        alone.drawnFrom = {alone.files[0].name};
+        found = made.emplace(product, std::move(alone)).first;
+    }
+    return found->second;
+}
+
 const Reference& ReferenceOf(const Sample& sample) {
     static std::map<std::string, Reference> made;
     const std::string key = sample.product + " " + sample.title;

@@ -47,6 +47,9 @@ std::vector<std::string> SweptProducts();
 // product the sweep has no fixture for: a new command needs one here.
 const std::vector<Sample>& SamplesOf(const std::string& product);
 const Sample& FixtureOf(const std::string& product);
+// The fixture's raw file alone under its name, through "Alles erkennen": what the file
+// shows by itself.
+const Sample& AloneOf(const std::string& product);
 
 const Reference& ReferenceOf(const Sample& sample);
 
