@@ -68,6 +68,7 @@ SweepFile ChangeDuringRun(const fs::path& file, MidRun how) {
 Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
     TempDir dir;
     WriteFiles(dir.path(), m.files);
+    for (const std::string& name : m.folders) fs::create_directory(dir / name);
     for (const std::string& name : m.readOnly)
         fs::permissions(dir / name,
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -30,6 +30,15 @@ void AddCuts(const Sample& sample, std::size_t index, std::vector<Mutation>& out
         cuts.emplace_back(size - record, "one record of " + std::to_string(record) + " short");
         if (size % record != 0) cuts.emplace_back(size - size % record, "cut to whole records");
     }
+    // One blank less of the label's padding: still a file of the layout where the image
+    // is found from the end, but a byte short where the label's size places it.
+    const LabelArea label = FindLabel(bytes);
+    if (label.form != LabelForm::None && label.end > 0 && bytes[label.end - 1] == ' ') {
+        Bytes shorter = bytes;
+        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(label.end - 1));
+        out.push_back(
+            Changed(sample, index, std::move(shorter), "its label padding one blank short"));
+    }
     std::vector<std::size_t> made;
     for (const auto& [length, what] : cuts) {
         if (size == 0 || std::find(made.begin(), made.end(), length) != made.end()) continue;
@@ -122,6 +131,14 @@ bool SameFiles(const std::string& product, const std::string& other) {
     return product.starts_with("viking-lander") && other.starts_with("viking-lander");
 }
 
+// The label copies the untouched file's run writes beside it.
+std::set<std::string> LabelCopies(const Sample& sample) {
+    std::set<std::string> copies;
+    for (const std::string& name : ReferenceOf(sample).written)
+        if (EndsWithNoCase(name, ".lbl")) copies.insert(name);
+    return copies;
+}
+
 void AddForeign(const Sample& sample, std::vector<Mutation>& out) {
     const std::string raw = sample.files[0].name;
     for (const std::string& other : SweptProducts()) {
@@ -132,11 +149,15 @@ void AddForeign(const Sample& sample, std::vector<Mutation>& out) {
         out.push_back(std::move(m));
     }
 
-    const std::string label = ReplaceExtension(raw, ".LBL").string();
-    const Reference& reference = ReferenceOf(sample);
-    const bool sideFile = std::any_of(reference.written.begin(), reference.written.end(),
-                                      [&](const std::string& n) { return EqualsNoCase(n, label); });
-    if (!EqualsNoCase(label, raw)) {
+    // Beside it under its own name, and under each name its label copy takes: there the
+    // copy cannot be written, and the raw file holds the only label.
+    const std::set<std::string> copies = LabelCopies(sample);
+    std::set<std::string> names = copies;
+    if (!EqualsNoCase(ReplaceExtension(raw, ".LBL").string(), raw))
+        names.insert(ReplaceExtension(raw, ".LBL").string());
+    for (const std::string& label : names) {
+        const bool copy = std::any_of(copies.begin(), copies.end(),
+                                      [&](const std::string& c) { return EqualsNoCase(c, label); });
         for (const auto& [mission, text] : ForeignLabels(ReplaceExtension(raw, ".IMG").string())) {
             Mutation m;
             m.name = "a " + mission + " label " + label + " beside it";
@@ -144,7 +165,7 @@ void AddForeign(const Sample& sample, std::vector<Mutation>& out) {
             std::erase_if(m.files, [&](const SweepFile& f) { return EqualsNoCase(f.name, label); });
             m.files.push_back({label, product::Text(text)});
             m.touched = {label};
-            if (sideFile) m.mustKeep = "its label copy cannot be written: " + label + " is foreign";
+            if (copy) m.mustKeep = "its label copy cannot be written: " + label + " is foreign";
             out.push_back(std::move(m));
         }
     }
@@ -167,6 +188,14 @@ void AddGuards(const Sample& sample, std::vector<Mutation>& out) {
         m.files = sample.files;
         m.readOnly = {name};
         m.mustKeep = name + " is write-protected";
+        out.push_back(std::move(m));
+    }
+    for (const std::string& copy : LabelCopies(sample)) {
+        Mutation m;
+        m.name = "a folder named " + copy + " in the way of its label copy";
+        m.files = sample.files;
+        m.folders = {copy};
+        m.mustKeep = "its label copy " + copy + " cannot be written";
         out.push_back(std::move(m));
     }
     for (const auto& [how, text] : {std::pair{MidRun::RewrittenInPlace, "rewritten in place"},

@@ -37,6 +37,7 @@ struct Mutation {
     std::vector<SweepFile> files;   // the folder before the run
     std::set<std::string> touched;  // files whose bytes are not the sample's
     std::set<std::string> readOnly; // write-protected
+    std::set<std::string> folders;  // empty folders in the way of these names
     MidRun midRun = MidRun::None;
     std::string mustKeep;                 // why nothing may be deleted; empty: the picture decides
     std::vector<const Sample*> alsoShown; // other samples whose picture a deletion may show

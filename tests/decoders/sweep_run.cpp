@@ -29,7 +29,8 @@ Bytes ReadWhole(const fs::path& path) {
 Folder ReadFolder(const fs::path& folder) {
     Folder files;
     for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadWhole(entry.path());
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadWhole(entry.path());
     return files;
 }
 

@@ -21,7 +21,7 @@ struct SweepFile {
     Bytes bytes;
 };
 
-// Every file of a folder by name.
+// Every regular file of a folder by name.
 using Folder = std::map<std::string, Bytes>;
 
 Bytes ReadWhole(const std::filesystem::path& path);
