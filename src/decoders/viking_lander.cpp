@@ -108,14 +108,17 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
 }
 
 // The red and blue channels of a colour frame go into its composite, made from the green
-// one: taken alone as well, deleting one with its grey picture would take a channel from
-// under the composite that another worker is drawing. They stay the frame's once its
-// composite is made, also when the green one has gone with it: which product a file is
-// must not depend on the order the workers took the files in.
+// one: taken alone as well in a run over every product, deleting one with its grey picture
+// would take a channel from under the composite that another worker is drawing. They stay
+// the frame's once its composite is made, also when the green one has gone with it: which
+// product a file is must not depend on the order the workers took the files in. The
+// menu's own command still converts each channel alone.
+bool IsColourCompanion(const std::filesystem::path& input) {
+    const std::string ext = input.extension().string();
+    return (EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(input);
+}
+
 Specificity RecogniseVikingLanderRaw(const FileHead& head) {
-    const std::string ext = head.path.extension().string();
-    if ((EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(head.path))
-        return kNotThis;
     return RecogniseLanderLabel(head);
 }
 

@@ -41,7 +41,7 @@ class Recorder : public RunObserver {
     void fileProblem(const FileProblem& problem) override {
         std::lock_guard lock(mutex);
         problems.push_back(problem);
-        if (problem.problem != Problem::Incomplete)
+        if (problem.problem != Problem::Incomplete && problem.problem != Problem::Kept)
             failed.push_back(problem.path.filename().string());
     }
     void runEnded(const RunSummary& summary) override {
@@ -68,8 +68,13 @@ struct FakeCommand {
             ReadRawFile(c.raw, input);
             c.bitmap.reset(4, 2);
             for (int x = 0; x < 4; ++x) c.bitmap.setPixel(x, 0, GreyColor(c.raw.at(0)));
-            return DecodeResult{2, true};
+            // The whole file is its image: proven for the deletion gate.
+            DecodeResult result{2, true};
+            const ByteAccount whole{0, 0, c.raw.count(), 0};
+            result.files.push_back({input, c.raw.identity(), c.raw.count(), whole, {}});
+            return result;
         };
+        command.recognise = [](const FileHead&) { return kLabelForm; };
     }
 };
 
@@ -147,6 +152,16 @@ TEST(ConvertTree, DeletionFollowsTheFirstPicture) {
     test::WriteText(dir / "a.lbl", "label");
     FakeCommand fake;
     fake.command.alsoDelete = {".imq"};
+    // The companion goes only because the decode proved it whole too.
+    const auto decodeRaw = fake.command.decode;
+    fake.command.decode = [&decodeRaw](const fs::path& input, DecodeContext& c) {
+        DecodeResult result = decodeRaw(input, c);
+        RawData imq;
+        ReadRawFile(imq, input.parent_path() / "a.IMQ");
+        const ByteAccount whole{0, 0, imq.count(), 0};
+        result.files.push_back({input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
+        return result;
+    };
     Recorder r;
     RunFake(fake.command, dir.path(), Formats(true, false, true, true), r);
     EXPECT_THAT(r.pictures, ElementsAre("a.jpg"));
@@ -332,8 +347,10 @@ TEST(ConvertTree, ARawFileWhoseLabelCopyFailedIsNeverDeleted) {
     EXPECT_TRUE(fs::exists(dir / "a.png"));
     EXPECT_TRUE(fs::exists(dir / "a.raw"));
     EXPECT_EQ(s.failed, 0u);
-    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(s.kept, 1u);
+    ASSERT_EQ(r.problems.size(), 2u);
     EXPECT_EQ(r.problems[0].problem, Problem::CannotWrite);
+    EXPECT_EQ(r.problems[1].problem, Problem::Kept);
 }
 
 // Failures made by means that hold for root too.
