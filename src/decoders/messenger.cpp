@@ -105,7 +105,7 @@ DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& 
                            label.integer("SAMPLE_BITS") && label.text("SAMPLE_TYPE");
     const RowLayout layout = described ? FromLabel(input, label, size) : FromSize(input, size);
     CheckLayout(input, layout, raw);
-    context.fill = DeclaredFillValues(label);
+    context.fill = DeclaredFillValues(label, layout.type);
     // 8-bit images are drawn as stored: the brightness stretch does not apply here.
     DecodeResult result = DrawImage(input, layout, context, false);
     ReplaceSideFile(context, LabelPath(input),

@@ -232,8 +232,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 32,
                                 FloatsLsb({0.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(),
                                            1.5f, 2.0f, 2.5f}),
-                                {0, 51, 0, 153, 204, 255}}),
+                                {0, 51, 0, 153, 204, 255}},
+                      // The null pixel of ISIS, undeclared, and a stray 1e32: black, and
+                      // out of the range.
+                      LabelCase{"PcRealWithSpecialValues",
+                                "PC_REAL",
+                                32,
+                                FloatsLsb({0.0f, 0.5f, std::bit_cast<float>(0xFF7FFFFBu), 1.5f,
+                                           1e32f, 2.5f}),
+                                {0, 51, 0, 153, 0, 255}}),
     [](const ::testing::TestParamInfo<LabelCase>& c) { return std::string(c.param.name); });
+
+// A float frame's declared fill, written as a real or as the bit pattern of a float,
+// takes no part in the range and draws black, in both stretch modes.
+TEST(Messenger, DeclaredFloatFillIsBlackAndOutOfTheRange) {
+    for (const char* fill : {"MISSING_CONSTANT = -100.0", "CORE_NULL = 16#C2C80000#",
+                             "INVALID_CONSTANT = -1.0E2 <DN>"}) {
+        for (const StretchMode mode : {StretchMode::MinMax, StretchMode::Percentile}) {
+            SCOPED_TRACE(testing::Message() << fill << ", mode " << static_cast<int>(mode));
+            test::TempDir dir;
+            const std::string label = test::LabelText(
+                {"^IMAGE = 2", "RECORD_BYTES = 256", "OBJECT = IMAGE", "  LINES = 1",
+                 "  LINE_SAMPLES = 6", "  SAMPLE_TYPE = IEEE_REAL", "  SAMPLE_BITS = 32",
+                 std::string("  ") + fill, "END_OBJECT = IMAGE", "END"},
+                256);
+            test::WriteBytes(dir / "CN9.IMG",
+                             test::Join(label, FloatsMsb({0.0f, 0.5f, -100.0f, 1.5f, 2.0f, 2.5f})));
+            RawData raw;
+            Bitmap bitmap(7, 7, PixelFormat::Grey8);
+            BrightnessRange range;
+            CompanionBuffers companions;
+            DecodeContext context{raw, bitmap, range, false, dir / "CN9.IMG", &companions};
+            context.stretchMode = mode;
+            EXPECT_TRUE(DecodeMessenger(dir / "CN9.IMG", context).complete);
+            // Six samples: the percentile points are the extremes of the five measured.
+            EXPECT_EQ(bitmap.pixels(), (std::vector<std::uint8_t>{0, 51, 0, 153, 204, 255}));
+        }
+    }
+}
 
 TEST(Messenger, UndrawableSampleTypeFails) {
     test::TempDir dir;
