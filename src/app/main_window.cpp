@@ -67,6 +67,8 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long outcome is cut off rather than widening the window; the tip holds all of it.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(status_, 1);
     failureButton_ = new QToolButton;
     failureButton_->setObjectName(QStringLiteral("FehlerlisteButton"));
@@ -79,8 +81,24 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     progress_->setMaximumWidth(240);
     progress_->hide();
     statusBar()->addPermanentWidget(progress_);
+    // Deleting the user's raw data is never a setting to forget: it is named for as long
+    // as it is on, at the bar's far end, where nothing else moves it.
+    deletionNote_ = new QLabel(QStringLiteral("Rohdaten werden gelöscht"));
+    deletionNote_->setObjectName(QStringLiteral("RohdatenLoeschenHinweis"));
+    deletionNote_->setToolTip(
+        QStringLiteral("Einstellungen > Rohdaten nach Konvertieren löschen ist eingeschaltet: "
+                       "eine Rohdatei wird gelöscht, sobald ihr vollständiges Bild auf der "
+                       "Platte ist. Was sich nicht belegen lässt, bleibt und steht mit dem "
+                       "Grund in der Fehlerliste."));
+    QFont bold = deletionNote_->font();
+    bold.setBold(true);
+    deletionNote_->setFont(bold);
+    deletionNote_->hide();
+    statusBar()->addPermanentWidget(deletionNote_);
 
     buildMenu();
+    // toggled, not triggered: the stored setting checks the item without a click.
+    connect(item("rohdatenloeschen"), &QAction::toggled, deletionNote_, &QLabel::setVisible);
 
     connect(worker_, &RunWorker::captionChanged, this, &TVoyagermain::showCaption);
     connect(worker_, &RunWorker::progressChanged, this, &TVoyagermain::showProgress);
@@ -88,6 +106,7 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     connect(worker_, &RunWorker::problemReported, this, &TVoyagermain::addProblem);
     connect(worker_, &RunWorker::runFailed, this, &TVoyagermain::showRunFailure);
     connect(worker_, &RunWorker::scriptWritten, this, &TVoyagermain::startScript);
+    connect(worker_, &RunWorker::conversionEnded, this, &TVoyagermain::showEndCounts);
     connect(worker_, &RunWorker::finished, this, &TVoyagermain::runEnded);
 
     MoveSettingsToAppFolder(paths_, {SettingsFileName(programFile_)}, kApplicationTitle,
@@ -297,6 +316,7 @@ void TVoyagermain::prepareRun() {
     control.setOptions(currentOptions());
     control.setPaused(item("Pause1")->isChecked());
     failures_.clear();
+    endText_.clear();
     if (failureDialog_) failureDialog_->hide();
     setRunning(true);
 }
@@ -369,6 +389,13 @@ void TVoyagermain::showRunFailure(const QString& reason) {
     if (!closing_) shell_->showError(this, reason);
 }
 
+// The counts replace the list's summary: they are the run's own, and also name the raw
+// files deleted and the pictures written, which the list does not hold.
+void TVoyagermain::showEndCounts(const RunSummary& summary) {
+    endText_ = EndCountsText(summary, item("rohdatenloeschen")->isChecked());
+    updateStatus();
+}
+
 void TVoyagermain::runEnded() {
     // A pass that was cancelled or found nothing to decompress leaves no script to run.
     if (!unusedScriptFolder_.isEmpty()) RemoveScriptFolder(unusedScriptFolder_);
@@ -426,15 +453,23 @@ QString TVoyagermain::statusText() const {
     return status_->text();
 }
 
+QString TVoyagermain::deletionText() const {
+    return deletionNote_->isVisibleTo(this) ? deletionNote_->text() : QString();
+}
+
 void TVoyagermain::updateStatus() {
     QStringList parts;
     if (item("Pause1")->isChecked())
         parts << (running_ ? QStringLiteral("Angehalten: Datei > Pause setzt den Lauf fort")
                            : QStringLiteral("Pause ist eingeschaltet: ein Lauf wartet, bis sie "
                                             "aufgehoben wird"));
-    if (!failures_.empty()) parts << failures_.summary();
+    if (!endText_.isEmpty())
+        parts << endText_;
+    else if (!failures_.empty())
+        parts << failures_.summary();
     if (!scriptText_.isEmpty()) parts << scriptText_;
     status_->setText(parts.join(QStringLiteral("  ·  ")));
+    status_->setToolTip(status_->text());
     failureButton_->setVisible(!failures_.empty());
 }
 
