@@ -7,6 +7,7 @@
 #include "path_text.h"
 #include "problem_text.h"
 #include "script_watch.h"
+#include "status_line.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,11 +65,9 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
 
     // The run's outcome lives in a label of its own, not in a passing message, which any
     // menu item's status tip would wipe.
-    status_ = new QLabel;
+    status_ = new StatusLine;
     status_->setObjectName(QStringLiteral("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long outcome is cut off rather than widening the window; the tip holds all of it.
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(status_, 1);
     failureButton_ = new QToolButton;
     failureButton_->setObjectName(QStringLiteral("FehlerlisteButton"));
@@ -469,7 +468,6 @@ void TVoyagermain::updateStatus() {
         parts << failures_.summary();
     if (!scriptText_.isEmpty()) parts << scriptText_;
     status_->setText(parts.join(QStringLiteral("  ·  ")));
-    status_->setToolTip(status_->text());
     failureButton_->setVisible(!failures_.empty());
 }
 

@@ -101,8 +101,9 @@ QString CountText(qsizetype count, const QString& one, const QString& many) {
 }
 
 QString EndCountsText(const RunSummary& s, bool deletionOn) {
-    QStringList parts{(s.cancelled ? QStringLiteral("Konvertierung abgebrochen: ")
-                                   : QStringLiteral("Konvertierung beendet: ")) +
+    // The caption already says that the run has ended; only a cancel changes what the
+    // counts mean.
+    QStringList parts{(s.cancelled ? QStringLiteral("Abgebrochen: ") : QString()) +
                       PictureCounts(s)};
     // Deletion may have been switched off during the run after it deleted or kept files.
     if (deletionOn || s.deleted > 0 || s.kept > 0) parts << DeletionText(s);
@@ -111,7 +112,7 @@ QString EndCountsText(const RunSummary& s, bool deletionOn) {
         parts << CountText(Count(s.notProduct),
                            QStringLiteral("Datei gehört nicht zu diesem Produkt"),
                            QStringLiteral("Dateien gehören nicht zu diesem Produkt")) +
-                     QStringLiteral(" (nicht konvertiert, behalten)");
+                     QStringLiteral(" (behalten)");
     return parts.join(QStringLiteral(". "));
 }
 

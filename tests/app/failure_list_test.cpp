@@ -152,23 +152,19 @@ TEST(EndCountsText, CountsPicturesFailuresDeletionAndRefusedFiles) {
         bool deletionOn;
         const char* text;
     } cases[] = {
-        {summary(1, 0, 0, 0, 0), false, "Konvertierung beendet: 1 Bild geschrieben, keine Fehler"},
+        {summary(1, 0, 0, 0, 0), false, "1 Bild geschrieben, keine Fehler"},
         {summary(0, 2, 0, 0, 0), false,
-         "Konvertierung beendet: 0 Bilder geschrieben, 2 Dateien konnten nicht konvertiert "
-         "werden"},
+         "0 Bilder geschrieben, 2 Dateien konnten nicht konvertiert werden"},
         {summary(3, 1, 2, 1, 0), true,
-         "Konvertierung beendet: 3 Bilder geschrieben, 1 Datei konnte nicht konvertiert werden. "
-         "Rohdateien: 2 gelöscht, 1 behalten (Gründe in der Fehlerliste)"},
+         "3 Bilder geschrieben, 1 Datei konnte nicht konvertiert werden. Rohdateien: 2 gelöscht, 1 "
+         "behalten (Gründe in der Fehlerliste)"},
         {summary(2, 0, 2, 0, 0), true,
-         "Konvertierung beendet: 2 Bilder geschrieben, keine Fehler. Rohdateien: 2 gelöscht, "
-         "keine behalten"},
+         "2 Bilder geschrieben, keine Fehler. Rohdateien: 2 gelöscht, keine behalten"},
         // Switched off during the run after it had deleted: what it did is still told.
         {summary(2, 0, 1, 0, 0), false,
-         "Konvertierung beendet: 2 Bilder geschrieben, keine Fehler. Rohdateien: 1 gelöscht, "
-         "keine behalten"},
+         "2 Bilder geschrieben, keine Fehler. Rohdateien: 1 gelöscht, keine behalten"},
         {summary(1, 0, 0, 0, 3), false,
-         "Konvertierung beendet: 1 Bild geschrieben, keine Fehler. 3 Dateien gehören nicht zu "
-         "diesem Produkt (nicht konvertiert, behalten)"},
+         "1 Bild geschrieben, keine Fehler. 3 Dateien gehören nicht zu diesem Produkt (behalten)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EndCountsText(c.summary, c.deletionOn), QString::fromUtf8(c.text));
@@ -178,8 +174,8 @@ TEST(EndCountsText, CountsPicturesFailuresDeletionAndRefusedFiles) {
     cut.decompressed = 2;
     cut.cancelled = true;
     EXPECT_EQ(EndCountsText(cut, false),
-              QString::fromUtf8("Konvertierung abgebrochen: 4 Bilder geschrieben, 2 Bilder "
-                                "dekomprimiert, 1 Bild ist unvollständig, keine Fehler"));
+              QString::fromUtf8("Abgebrochen: 4 Bilder geschrieben, 2 Bilder dekomprimiert, 1 Bild "
+                                "ist unvollständig, keine Fehler"));
 }
 
 TEST(FailureList, SummaryCountsWithTheRightPlural) {

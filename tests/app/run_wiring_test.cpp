@@ -157,7 +157,7 @@ TEST_F(RunWiringTest, PausePressedBeforeARunHoldsItAndSaysSo) {
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(QFile::exists(png()));
     EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
-    EXPECT_EQ(w.statusText(), "Konvertierung beendet: 1 Bild geschrieben, keine Fehler");
+    EXPECT_EQ(w.statusText(), "1 Bild geschrieben, keine Fehler");
 }
 
 TEST_F(RunWiringTest, CancelStopsAPausedRun) {
@@ -369,7 +369,7 @@ TEST_F(RunWiringTest, FailedFilesAreCountedAndListedEachOnce) {
     item("Galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(w.failures().empty());
-    EXPECT_EQ(w.statusText(), "Konvertierung beendet: 0 Bilder geschrieben, keine Fehler");
+    EXPECT_EQ(w.statusText(), "0 Bilder geschrieben, keine Fehler");
     EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
 }
 
@@ -397,10 +397,9 @@ TEST_F(RunWiringTest, ADeletionRunCountsKeptAndRefusedFilesApartFromFailures) {
     EXPECT_TRUE(QFile::exists(Q(dir / "frames/99999.img")));
     EXPECT_FALSE(QFile::exists(Q(dir / "frames/99999.png")));
     EXPECT_EQ(w.statusText(),
-              QString::fromUtf8("Konvertierung beendet: 1 Bild geschrieben, keine Fehler. "
-                                "Rohdateien: 0 gelöscht, 1 behalten (Gründe in der Fehlerliste). "
-                                "1 Datei gehört nicht zu diesem Produkt (nicht konvertiert, "
-                                "behalten)"));
+              QString::fromUtf8(
+                  "1 Bild geschrieben, keine Fehler. Rohdateien: 0 gelöscht, 1 behalten (Gründe in "
+                  "der Fehlerliste). 1 Datei gehört nicht zu diesem Produkt (behalten)"));
     EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
     EXPECT_EQ(w.failures().failedCount(), 0);
     EXPECT_EQ(w.failures().keptCount(), 1);
@@ -423,7 +422,7 @@ TEST_F(RunWiringTest, ADeletionRunCountsKeptAndRefusedFilesApartFromFailures) {
     shell->folderAnswers = {folder};
     item("Galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.statusText(), "Konvertierung beendet: 0 Bilder geschrieben, keine Fehler");
+    EXPECT_EQ(w.statusText(), "0 Bilder geschrieben, keine Fehler");
 }
 
 #ifdef HALVORIN_HAVE_ABOUT
