@@ -3,6 +3,7 @@ halvorin_test(pipeline_tests
     pipeline/bitmap_test.cpp
     pipeline/brightness_test.cpp
     pipeline/decompression_pass_test.cpp
+    pipeline/label_number_test.cpp
     pipeline/labels_test.cpp
     pipeline/names_test.cpp
     pipeline/picture_encoder_test.cpp

@@ -1,5 +1,6 @@
 #include "percentile.h"
 
+#include "errors.h"
 #include "pds_label.h"
 #include "rawdata.h"
 #include "row_layout.h"
@@ -226,8 +227,13 @@ ByteTable PercentileTable(const SampleRange& range) noexcept {
 FillValues DeclaredFillValues(const PdsLabel& label) {
     const auto first = [&](std::initializer_list<std::string_view> keywords) {
         std::optional<double> value;
-        for (const std::string_view keyword : keywords)
-            if (const auto v = label.integer(keyword)) return std::optional<double>(*v);
+        for (const std::string_view keyword : keywords) {
+            // Fill constants may be reals or "N/A": those declare no whole sample value.
+            try {
+                if (const auto v = label.integer(keyword)) return std::optional<double>(*v);
+            } catch (const LabelValueError&) {
+            }
+        }
         return value;
     };
     FillValues fill;
