@@ -23,14 +23,18 @@ std::size_t FindBehind(const RawData& raw, std::string_view keyword, std::size_t
     const std::size_t text = std::min(window, raw.count());
     if (keyword.empty() || keyword.size() > text) return kNotFound;
     const std::string_view label(reinterpret_cast<const char*>(raw.data()), text);
+    // Inside a quoted value where an odd number of quotes stands in front (a doubled
+    // quote within a value counts twice).
     bool quoted = false;
-    for (std::size_t at = 0; at + keyword.size() <= text; ++at) {
-        if (label[at] == '\'') {
-            quoted = !quoted;
-        } else if (!quoted && (at == 0 || label[at - 1] == ' ') &&
-                   label.compare(at, keyword.size(), keyword) == 0) {
-            return at + keyword.size();
-        }
+    std::size_t counted = 0;
+    for (auto at = label.find(keyword); at != std::string_view::npos;
+         at = label.find(keyword, at + 1)) {
+        quoted ^= std::count(label.begin() + static_cast<std::ptrdiff_t>(counted),
+                             label.begin() + static_cast<std::ptrdiff_t>(at), '\'') %
+                      2 ==
+                  1;
+        counted = at;
+        if (!quoted && (at == 0 || label[at - 1] == ' ')) return at + keyword.size();
     }
     return kNotFound;
 }
