@@ -81,7 +81,7 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
     if (!std::filesystem::is_regular_file(label, error)) return true;
     if (!std::ifstream(label, std::ios::binary)) return true;
     const std::string text = ReadStart(label, kIdentifyBytes);
-    const PdsLabel pds = PdsLabel::Parse(text);
+    const PdsLabel pds = PdsLabel::Parse(text, BadValues::Nothing); // a filter never throws
     if (!pds.integer("LINES") || !pds.integer("LINE_SAMPLES")) return false;
     // A pointer without a file name places the image in the label's own file: this is
     // the copy of an attached label that another command wrote beside its input.

@@ -76,6 +76,10 @@ TEST_P(SecondPassGeometry, DrawsTheFileByteForByte) {
     if (*c.labelName != '\0') WriteText(dir / c.labelName, c.label);
 
     Decoding d;
+    if (c.width == 0) { // a value the label reader refuses: the file fails
+        EXPECT_THROW(d.run(c.decoder, input), LabelValueError);
+        return;
+    }
     d.run(c.decoder, input);
     EXPECT_EQ(d.bitmap.width(), c.width);
     EXPECT_EQ(d.bitmap.height(), c.height);
@@ -96,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"VikingLabel", DecodeVikingOrbiterPass2, "F123A45.xxx", "F123A45.lbl",
                      Label("1056", "1204"), 1204, 1056},
         GeometryCase{"VikingUnreadableValues", DecodeVikingOrbiterPass2, "f1.xxx", "f1.lbl",
-                     "\r\n LINES = \r\n LINE_SAMPLES = none\r\n", 1204, 1056}),
+                     "\r\n LINES = \r\n LINE_SAMPLES = none\r\n", 0, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SecondPass, AShortFileLeavesTheRestBlackEvenWhenStretched) {
@@ -158,7 +162,7 @@ struct MismatchCase {
     const char* name;
     std::string lines; // as the edited label side file gives them
     std::size_t size;  // of the .xxx, 800 samples a line
-    int height;        // of the picture drawn; 0: a failed file
+    int height;        // of the picture drawn; 0: a failed file; -1: LINES refused
 };
 
 // The .xxx must be exactly the image its label describes. Any other size (a label edited
@@ -168,8 +172,8 @@ TEST(SecondPass, AnImageWhoseSizeIsNotTheLabelsIsIncomplete) {
     const MismatchCase cases[] = {
         {"Exact", "800", 640000, 800},
         {"EditedToEighty", "80", 640000, 80},
-        {"EditedToMinusFive", "-5", 640000, 5}, // read by its digits
-        {"EditedTo1e9", "1e9", 640000, 19},
+        {"EditedToMinusFive", "-5", 640000, -1}, // once read by its digits as 5
+        {"EditedTo1e9", "1e9", 640000, -1},      // once 19
         {"EditedToAThousandMillion", "1000000000", 640000, 0},
         {"CutOffByPcdcomp", "800", 405 * 800, 800}, // 405 lines written before the cut
         {"LessThanALine", "800", 799, 0},
@@ -183,6 +187,10 @@ TEST(SecondPass, AnImageWhoseSizeIsNotTheLabelsIsIncomplete) {
         Decoding d;
         if (c.height == 0) {
             EXPECT_THROW(d.run(DecodeVoyagerPass2, dir / "c1.xxx"), DecodeError);
+            continue;
+        }
+        if (c.height < 0) {
+            EXPECT_THROW(d.run(DecodeVoyagerPass2, dir / "c1.xxx"), LabelValueError);
             continue;
         }
         const DecodeResult result = d.run(DecodeVoyagerPass2, dir / "c1.xxx");

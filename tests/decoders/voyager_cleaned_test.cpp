@@ -187,6 +187,8 @@ TEST_P(VoyagerBadLabel, FailsWithItsReasonAndWritesNothing) {
     } catch (const DecodeError& e) {
         EXPECT_EQ(e.path(), input);
         EXPECT_STRNE(e.what(), "");
+    } catch (const LabelValueError& e) { // a value its keyword cannot take
+        EXPECT_STRNE(e.what(), "");
     }
     EXPECT_FALSE(fs::exists(dir / "c1234567CLEANED.lbl"));
 }
@@ -215,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLabel{"LblsizeBeyond6000", LblsizeBeyond6000()},
         BadLabel{"NlZero", WithPixels(test::VicarLabel(100, "NL=0  NS=2"), 100)},
         BadLabel{"NsMissing", WithPixels(test::VicarLabel(100, "NL=2"), 100)},
-        BadLabel{"NsWithABlank", WithPixels(test::VicarLabel(100, "NL=2  NS= 2"), 100)},
+        BadLabel{"NsSplitByABlank", WithPixels(test::VicarLabel(100, "NL=2  NS=2 2"), 100)},
         BadLabel{"NlBeyond32Bits", WithPixels(test::VicarLabel(100, "NL=4294967298  NS=2"), 100)},
         BadLabel{"ClaimsAHugeImage", WithPixels(test::VicarLabel(100, "NL=65000  NS=65000"), 100)},
         BadLabel{"LabelOnly", test::VicarLabel(100, "NL=2  NS=2")},

@@ -1,5 +1,6 @@
 #include "percentile.h"
 
+#include "errors.h"
 #include "pds_label.h"
 #include "rawdata.h"
 #include "row_layout.h"
@@ -209,7 +210,12 @@ std::optional<double> FillValue(const PdsLabel& label, std::string_view keyword,
     const auto text = label.text(keyword);
     if (!text) return std::nullopt;
     if (text->find('#') != std::string::npos) {
-        const auto v = label.integer(keyword);
+        std::optional<std::int64_t> v;
+        try {
+            v = label.integer(keyword);
+        } catch (const LabelValueError&) {
+            return std::nullopt; // a fill constant that is no number declares no fill
+        }
         if (!v) return std::nullopt;
         if (!floats) return static_cast<double>(*v);
         if (*v < 0 || *v > 0xFFFFFFFF) return std::nullopt;
