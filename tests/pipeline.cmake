@@ -14,4 +14,6 @@ halvorin_test(pipeline_tests
     pipeline/run_script_test.cpp
     pipeline/run_test.cpp
     pipeline/safe_write_test.cpp
+    pipeline/side_file_write_test.cpp
+    pipeline/temporary_names_test.cpp
   LIBS halvorin_pipeline)

@@ -37,18 +37,13 @@ std::size_t LabelLength(const RawData& raw) {
     return d;
 }
 
-// Replaced on every decoding, as archive users expect a fresh copy; a side file that
-// cannot be written costs the label, not the picture, and is reported with the result.
-void WriteLanderLabel(DecodeContext& context, const std::filesystem::path& base,
-                      DecodeResult& result) {
+// A side file that cannot be written, or that was not ours to replace, costs the label,
+// not the picture: WriteSideFile reports it through the context.
+void WriteLanderLabel(DecodeContext& context, const std::filesystem::path& base) {
     const RawData& raw = context.raw;
     const std::size_t length = LabelLength(raw);
     if (length == 0) return;
-    try {
-        ReplaceSideFile(context, SidePath(base, ".lbl"), LabelBytes(raw, length));
-    } catch (const IoError& e) {
-        result.sideFileError = e;
-    }
+    WriteSideFile(context, SidePath(base, ".lbl"), LabelBytes(raw, length));
 }
 
 } // namespace
@@ -130,11 +125,9 @@ DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeCon
     ScanLinesAndSamples(raw, samples, lines);
     const RowLayout layout = LanderLayout(count, samples, lines);
     CheckLayout(input, layout, raw); // a file with no image gets no label copy either
-    DecodeResult label;
-    WriteLanderLabel(context, context.outputBase, label);
+    WriteLanderLabel(context, context.outputBase);
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
-    result.sideFileError = std::move(label.sideFileError);
     result.files.push_back(LanderProof(input, raw, samples, lines));
     return result;
 }

@@ -1,16 +1,24 @@
 #include "errors.h"
 #include "pds_decoders.h"
 #include "pds_fixtures.h"
+#include "run.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <mutex>
+#include <string_view>
 
 namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
 using test::Decoded;
+
+std::vector<std::uint8_t> Of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 Decoded Decode(const fs::path& input) {
     return test::DecodeFile(DecodeMessenger, input);
@@ -137,15 +145,72 @@ TEST(Messenger, AllEqualSamplesGiveFlatBlack) {
     EXPECT_TRUE(test::AllBlack(d.bitmap));
 }
 
-TEST(Messenger, LabelCopyIsReplacedEachTime) {
+// The archive's own EN5.LBL beside the image is never replaced by our copy: the picture is
+// still made, and the kept file is reported. Our own copy from an earlier run is no conflict.
+TEST(Messenger, ALabelFileNotOursIsKeptAndReported) {
     test::TempDir dir;
     test::WriteBytes(dir / "EN5.IMG", test::Join(std::string(20, 'A'), test::Pattern(128 * 128)));
     test::WriteText(dir / "EN5.LBL", "old content");
-    Decode(dir / "EN5.IMG");
-    EXPECT_EQ(test::ReadBytes(dir / "EN5.LBL"), std::vector<std::uint8_t>(20, 'A'));
-    Decode(dir / "EN5.IMG");
-    EXPECT_EQ(test::ReadBytes(dir / "EN5.LBL"), std::vector<std::uint8_t>(20, 'A'));
+    const Decoded kept = Decode(dir / "EN5.IMG");
+    EXPECT_EQ(kept.result.rows, 128);
+    EXPECT_EQ(test::ReadBytes(dir / "EN5.LBL"), Of("old content"));
     EXPECT_FALSE(fs::exists(dir / "EN5.lbl"));
+    ASSERT_TRUE(kept.sideFileError);
+    EXPECT_EQ(kept.sideFileError->path(), dir / "EN5.LBL");
+
+    fs::remove(dir / "EN5.LBL");
+    EXPECT_FALSE(Decode(dir / "EN5.IMG").sideFileError);
+    EXPECT_FALSE(Decode(dir / "EN5.IMG").sideFileError);
+    EXPECT_EQ(test::ReadBytes(dir / "EN5.lbl"), std::vector<std::uint8_t>(20, 'A'));
+}
+
+// The same through a whole run that may delete raw files: the picture is written, the kept
+// label named as a file problem, and the raw file stays, as does the label byte for byte.
+TEST(Messenger, ARunKeepsTheRawFileBesideALabelNotOurs) {
+    test::TempDir dir;
+    const std::string label = test::LabelText(
+        {"PDS_VERSION_ID = PDS3", "RECORD_BYTES = 256", "^IMAGE = 2", "MISSION_NAME = MESSENGER",
+         "INSTRUMENT_ID = MDIS-NAC", "OBJECT = IMAGE", "LINES = 1", "LINE_SAMPLES = 4",
+         "SAMPLE_TYPE = MSB_UNSIGNED_INTEGER", "SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"},
+        256);
+    const auto raw = test::Join(label, test::WordsMsb({985, 2009, 1497, 985}));
+    test::WriteBytes(dir / "EN0001.IMG", raw);
+    const std::string archive = "PDS_VERSION_ID = PDS3\r\n^IMAGE = \"EN0001.IMG\"\r\nEND\r\n";
+    test::WriteText(dir / "EN0001.LBL", archive);
+
+    struct Problems : RunObserver {
+        std::mutex mutex;
+        std::vector<FileProblem> seen;
+        void fileProblem(const FileProblem& p) override {
+            std::lock_guard lock(mutex);
+            seen.push_back(p);
+        }
+    } problems;
+    RunControl control;
+    RunOptions options;
+    options.png = true;
+    options.deleteRaw = true;
+    control.setOptions(options);
+    RunSettings settings;
+    settings.jobs = 2;
+    const RunSummary summary =
+        ConvertTree(*FindCommand("messenger"), dir.path(), settings, control, problems);
+
+    EXPECT_TRUE(fs::exists(dir / "EN0001.png"));
+    EXPECT_EQ(test::ReadBytes(dir / "EN0001.IMG"), raw);
+    EXPECT_EQ(test::ReadBytes(dir / "EN0001.LBL"), Of(archive));
+    EXPECT_FALSE(fs::exists(dir / "EN0001.lbl"));
+    EXPECT_EQ(summary.deleted, 0u);
+    const auto named = std::find_if(problems.seen.begin(), problems.seen.end(), [&](auto& p) {
+        return p.path == dir / "EN0001.LBL" && p.problem == Problem::CannotWrite;
+    });
+    ASSERT_NE(named, problems.seen.end());
+    EXPECT_EQ(named->detail, "exists with other contents; kept");
+    const auto kept = std::find_if(problems.seen.begin(), problems.seen.end(), [&](auto& p) {
+        return p.path == dir / "EN0001.IMG" && p.problem == Problem::Kept;
+    });
+    ASSERT_NE(kept, problems.seen.end());
+    EXPECT_NE(kept->detail.find("EN0001.LBL"), std::string::npos) << kept->detail;
 }
 
 class MessengerTooSmall : public ::testing::TestWithParam<std::pair<const char*, std::size_t>> {};

@@ -216,8 +216,9 @@ TEST(WriteLabelFile, WritesOnceAndNeverReplaces) {
     const auto input = dir / "C1234567.IMQ";
     RawData raw = FromText("first label");
     WriteLabelFile(raw, input, 5);
+    EXPECT_NO_THROW(WriteLabelFile(raw, input, 5)) << "our own copy";
     raw = FromText("other label");
-    WriteLabelFile(raw, input, 11);
+    EXPECT_THROW(WriteLabelFile(raw, input, 11), IoError);
     EXPECT_EQ(test::ReadBytes(dir / "C1234567.lbl"),
               std::vector<std::uint8_t>({'f', 'i', 'r', 's', 't'}));
 }
@@ -226,8 +227,10 @@ TEST(WriteLabelFile, ExistingSideFileInOtherCaseCounts) {
     test::TempDir dir;
     test::WriteText(dir / "C1234567.LBL", "theirs");
     const RawData raw = FromText("ours");
-    WriteLabelFile(raw, dir / "C1234567.IMQ", 4);
+    EXPECT_THROW(WriteLabelFile(raw, dir / "C1234567.IMQ", 4), IoError);
     EXPECT_FALSE(std::filesystem::exists(dir / "C1234567.lbl"));
+    EXPECT_EQ(test::ReadBytes(dir / "C1234567.LBL"),
+              std::vector<std::uint8_t>({'t', 'h', 'e', 'i', 'r', 's'}));
 }
 
 TEST(WriteLabelFile, DoesNotFollowAPlantedLink) {
@@ -237,8 +240,9 @@ TEST(WriteLabelFile, DoesNotFollowAPlantedLink) {
     // A link planted where the side file goes must never be written through.
     std::filesystem::create_symlink(dir / "missing", dir / "x.lbl");
     const RawData raw = FromText("label");
-    EXPECT_NO_THROW(WriteLabelFile(raw, dir / "x.img", 5));
+    EXPECT_THROW(WriteLabelFile(raw, dir / "x.img", 5), IoError) << "kept, and said so";
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "x.lbl"));
     EXPECT_EQ(test::ReadBytes(victim), std::vector<std::uint8_t>({'k', 'e', 'e', 'p'}));
 }
 

@@ -4,6 +4,7 @@
 #include "label_number.h"
 #include "labels.h"
 #include "rawdata.h"
+#include "side_file_write.h"
 #include "side_files.h"
 
 #include <algorithm>
@@ -182,13 +183,13 @@ std::string VicarLabelText(const RawData& raw) {
 void WriteVicarLabelText(const RawData& raw, const std::filesystem::path& input) {
     const std::string text = VicarLabelText(raw);
     const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
-    ReplaceSideFile(LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
+    WriteSideFile(LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
 }
 
 void WriteVicarLabelText(DecodeContext& context, const std::filesystem::path& input) {
     const std::string text = VicarLabelText(context.raw);
     const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
-    ReplaceSideFile(context, LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
+    WriteSideFile(context, LabelPath(input), std::span<const std::uint8_t>(first, text.size()));
 }
 
 } // namespace halvorin

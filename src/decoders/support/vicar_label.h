@@ -41,11 +41,12 @@ bool VicarLittleEndian(const RawData& raw, std::size_t window);
 // turned into CR LF so that every item stands on a line of its own.
 std::string VicarLabelText(const RawData& raw);
 
-// Writes VicarLabelText to the input's ".lbl" side file, replacing one that exists (in
-// any spelling) through a temporary name, so an interrupted write never leaves half a
-// label.
+// Writes VicarLabelText to the input's ".lbl" side file by WriteSideFile's rule
+// (side_file_write.h): never over a file of another content, which is kept and named in
+// the IoError thrown.
 void WriteVicarLabelText(const RawData& raw, const std::filesystem::path& input);
-// The same for the decoder's file (context.raw), through the context's side files.
+// The same for the decoder's file (context.raw), through the context's side files: a kept
+// or failed side file goes to context.sideFileError.
 void WriteVicarLabelText(DecodeContext& context, const std::filesystem::path& input);
 
 } // namespace halvorin

@@ -3,7 +3,7 @@
 #include "label_number.h"
 #include "names.h"
 #include "rawdata.h"
-#include "safe_write.h"
+#include "side_file_write.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -171,12 +171,9 @@ std::filesystem::path LabelPath(const std::filesystem::path& input) {
 }
 
 void WriteLabelFile(const RawData& raw, const std::filesystem::path& input, std::size_t n) {
-    const auto side = LabelPath(input);
-    if (ExistsNoCase(side)) return;
     std::vector<std::uint8_t> label(n);
     raw.copy(0, label.data(), n);
-    // A copy of the label for reading: not worth a disk flush per file.
-    WriteNewFile(side, label, Flush::No);
+    WriteSideFile(LabelPath(input), label);
 }
 
 } // namespace halvorin

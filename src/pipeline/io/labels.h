@@ -30,7 +30,8 @@ void RecordLabelToText(RawData& raw, std::ptrdiff_t n);
 void NulLabelToText(RawData& raw, std::ptrdiff_t n);
 
 // Writes the first n raw bytes to the input's ".lbl" side file unless one exists (in
-// any spelling). Creates it exclusively: a file or link planted there is never followed.
+// any spelling), by WriteSideFile's rule (side_file_write.h): another file there is kept
+// and named in the IoError thrown.
 void WriteLabelFile(const RawData& raw, const std::filesystem::path& input, std::size_t n);
 
 // The label side file of an input: its extension replaced by ".lbl".

@@ -197,20 +197,27 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(VicarLabelFile, ReplacedOnEveryWrite) {
+TEST(VicarLabelFile, WrittenOnceAndFoundAsOursAgain) {
     test::TempDir dir;
     const fs::path input = dir / "c1234567CLEANED.img";
     WriteVicarLabelText(Raw("A=1  B=2"), input);
     EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), "A=1\r\nB=2");
-    WriteVicarLabelText(Raw("C=3"), input);
-    EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), "C=3");
+    EXPECT_NO_THROW(WriteVicarLabelText(Raw("A=1  B=2"), input));
+    EXPECT_THROW(WriteVicarLabelText(Raw("C=3"), input), IoError);
+    EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), "A=1\r\nB=2");
 }
 
-TEST(VicarLabelFile, ReplacesTheSideFileInAnySpelling) {
+// An archive's own label under the name, in any spelling, is never replaced.
+TEST(VicarLabelFile, KeepsAFileNotOursInAnySpelling) {
     test::TempDir dir;
     test::WriteText(dir / "C1234567CLEANED.LBL", "old");
-    WriteVicarLabelText(Raw("A=1"), dir / "C1234567CLEANED.IMG");
-    EXPECT_EQ(ReadText(dir / "C1234567CLEANED.LBL"), "A=1");
+    try {
+        WriteVicarLabelText(Raw("A=1"), dir / "C1234567CLEANED.IMG");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.path(), dir / "C1234567CLEANED.LBL");
+    }
+    EXPECT_EQ(ReadText(dir / "C1234567CLEANED.LBL"), "old");
     EXPECT_FALSE(fs::exists(dir / "C1234567CLEANED.lbl"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
