@@ -15,7 +15,6 @@
 #include "safe_write.h"
 #include "side_file_record.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 

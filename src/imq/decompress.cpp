@@ -110,8 +110,8 @@ DecodeSummary Decompress(std::span<const std::uint8_t> file, const LineSink& sin
         }
         const std::size_t values = decoder.Decode(record.data, line);
         const bool cut = record.status == RecordStatus::CutOff;
-        // A cut line's missing values are no choice of the file's: it is not handed on as
-        // if it were whole. A short record the archives' decompressor did write out.
+        // A cut line lacks values the file had: it is not handed on as if it were whole.
+        // A whole record with too few values is, as the archives' decompressor wrote it.
         if (cut) MarkCutOff(summary, summary.lines + 1, values == width);
         if (cut && values < width) break;
         ++summary.lines;
