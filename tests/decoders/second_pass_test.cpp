@@ -1,7 +1,9 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "decoders.h"
+#include "decompression_record.h"
 #include "errors.h"
+#include "file_identity.h"
 #include "rawdata.h"
 #include "run.h"
 #include "second_pass.h"
@@ -254,18 +256,35 @@ struct DeletionCase {
     const char* id;
     const char* stem;
     std::size_t size; // the command's default image
+    std::size_t width;
 };
+
+// The record the first pass ends the side file with, for the image decompressed from imq.
+std::string RecordFor(const fs::path& imq, const std::vector<std::uint8_t>& image,
+                      std::size_t width) {
+    const auto identity = CurrentIdentity(imq);
+    imq::DecompressionRecord record;
+    record.imqBytes = identity ? identity->size : 0;
+    record.imqMtimeNs = identity ? identity->mtimeNs : 0;
+    record.width = width;
+    record.height = image.size() / width;
+    record.checksum = imq::PixelChecksumOf(image);
+    return "\r\n" + imq::RecordLine(record) + "\r\n";
+}
 
 class SecondPassRun : public ::testing::TestWithParam<DeletionCase> {};
 
-// Deleting the raw data removes the decompressed file and its compressed original; the
-// label side file and the picture stay, and the first pass's old script goes.
+// Deleting the raw data removes the decompressed file and its compressed original, which
+// the side file's record shows to be one image; the label side file and the picture stay,
+// and the first pass's old script goes.
 TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
     TempDir dir;
     const std::string stem = GetParam().stem;
     WriteBytes(dir / "tree" / (stem + ".xxx"), Pattern(GetParam().size));
     WriteText(dir / "tree" / (stem + ".IMQ"), "compressed");
-    WriteText(dir / "tree" / (stem + ".lbl"), "label");
+    WriteText(dir / "tree" / (stem + ".lbl"),
+              "label" + RecordFor(dir / "tree" / (stem + ".IMQ"), Pattern(GetParam().size),
+                                  GetParam().width));
     WriteText(dir / "settings/run.sh", "old");
 
     const Command* command = FindCommand(GetParam().id);
@@ -286,23 +305,30 @@ TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
     EXPECT_FALSE(fs::exists(dir / "settings/run.sh"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SecondPassRun,
-                         ::testing::Values(DeletionCase{"voyager-pass2", "C1234567", 800 * 800},
-                                           DeletionCase{"viking-orbiter-pass2", "F123A45",
-                                                        1204 * 1056}));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SecondPassRun,
+    ::testing::Values(DeletionCase{"voyager-pass2", "C1234567", 800 * 800, 800},
+                      DeletionCase{"viking-orbiter-pass2", "F123A45", 1204 * 1056, 1204}));
 
+// An empty image is no second pass's product (refused before drawing); one its label makes
+// undrawable fails. Either way both files stay.
 TEST(SecondPass, AFailedFileKeepsItsCompressedOriginal) {
-    TempDir dir;
-    WriteBytes(dir / "tree/C1.xxx", {});
-    WriteText(dir / "tree/C1.imq", "compressed");
-    RunControl control;
-    control.setOptions(RunOptions{false, false, true, true, false});
-    Silent observer;
-    const RunSummary summary =
-        ConvertTree(*FindCommand("voyager-pass2"), dir / "tree", {}, control, observer);
-    EXPECT_EQ(summary.failed, 1u);
-    EXPECT_TRUE(fs::exists(dir / "tree/C1.imq"));
-    EXPECT_TRUE(fs::exists(dir / "tree/C1.xxx"));
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "empty" : "undrawable");
+        TempDir dir;
+        WriteBytes(dir / "tree/C1.xxx", refused ? std::vector<std::uint8_t>{} : Pattern(64));
+        if (!refused) WriteText(dir / "tree/C1.lbl", Label("0", "800"));
+        WriteText(dir / "tree/C1.imq", "compressed");
+        RunControl control;
+        control.setOptions(RunOptions{false, false, true, true, false});
+        Silent observer;
+        const RunSummary summary =
+            ConvertTree(*FindCommand("voyager-pass2"), dir / "tree", {}, control, observer);
+        EXPECT_EQ(summary.notProduct, refused ? 1u : 0u);
+        EXPECT_EQ(summary.failed, refused ? 0u : 1u);
+        EXPECT_TRUE(fs::exists(dir / "tree/C1.imq"));
+        EXPECT_TRUE(fs::exists(dir / "tree/C1.xxx"));
+    }
 }
 
 TEST(DecompressionCommands, BothBatchItemsAreListedAsThePass) {
