@@ -11,5 +11,6 @@ halvorin_test(app_tests
     app/picture_image_test.cpp
     app/run_wiring_test.cpp
     app/settings_paths_test.cpp
+    app/status_line_test.cpp
     app/stored_options_test.cpp
   LIBS halvorin_app_core)

@@ -1,6 +1,9 @@
 halvorin_test(galileo_tests SOURCES decoders/galileo_test.cpp LIBS halvorin_decoders)
-halvorin_test(second_pass_tests SOURCES decoders/second_pass_test.cpp LIBS halvorin_decoders)
-halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp LIBS halvorin_decoders PNG::PNG)
+halvorin_test(second_pass_tests
+  SOURCES decoders/second_pass_test.cpp decoders/second_pass_proof_test.cpp
+  LIBS halvorin_decoders halvorin_imq_record)
+halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp
+              LIBS halvorin_decoders halvorin_imq_record PNG::PNG)
 halvorin_test(decoder_support_tests
   SOURCES decoders/support/companions_test.cpp decoders/support/draw_image_test.cpp
           decoders/support/geometry_test.cpp decoders/support/input_file_test.cpp
@@ -10,7 +13,7 @@ halvorin_test(decoder_support_tests
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
-              LIBS halvorin_decoders)
+              LIBS halvorin_decoders halvorin_imq_record)
 halvorin_test(pds_label_tests SOURCES decoders/pds_label_test.cpp LIBS halvorin_decoders)
 halvorin_test(pathfinder_tests SOURCES decoders/pathfinder_test.cpp LIBS halvorin_decoders)
 halvorin_test(mgs_tests SOURCES decoders/mgs_test.cpp LIBS halvorin_decoders)

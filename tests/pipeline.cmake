@@ -3,6 +3,8 @@ halvorin_test(pipeline_tests
     pipeline/bitmap_test.cpp
     pipeline/brightness_test.cpp
     pipeline/decompression_pass_test.cpp
+    pipeline/deletion_gate_test.cpp
+    pipeline/label_number_test.cpp
     pipeline/labels_test.cpp
     pipeline/names_test.cpp
     pipeline/picture_encoder_test.cpp
@@ -12,4 +14,6 @@ halvorin_test(pipeline_tests
     pipeline/run_script_test.cpp
     pipeline/run_test.cpp
     pipeline/safe_write_test.cpp
+    pipeline/side_file_write_test.cpp
+    pipeline/temporary_names_test.cpp
   LIBS halvorin_pipeline)

@@ -109,10 +109,13 @@ bool Decode(const Command& command, std::span<const std::uint8_t> data, Worker& 
         return false;
     } catch (const IoError&) {
         return false;
+    } catch (const LabelValueError&) {
+        return false;
     } catch (const std::bad_alloc&) {
         throw Finding(command.id + ": out of memory");
     } catch (const std::exception& e) {
-        throw Finding(command.id + ": neither DecodeError nor IoError: " + e.what());
+        throw Finding(command.id +
+                      ": neither DecodeError, IoError nor LabelValueError: " + e.what());
     }
     Expect(bitmap.width() >= 1 && bitmap.height() >= 1, command.id + ": an empty bitmap");
     Expect(static_cast<long long>(bitmap.width()) * bitmap.height() <= kMaxPixels,
@@ -149,21 +152,33 @@ void Imq(std::span<const std::uint8_t> data) {
     }
 }
 
+// A label value its keyword cannot take is refused; anything else it throws is a finding.
+template <typename Read> void Refusable(Read&& read) {
+    try {
+        read();
+    } catch (const LabelValueError&) {
+    }
+}
+
 void Pds(std::span<const std::uint8_t> data) {
     const PdsLabel label = PdsLabel::Parse(data.data(), data.size());
     Expect(label.length() <= data.size(), "pds: a label longer than its file");
+    const PdsLabel lenient = PdsLabel::Parse(data.data(), data.size(), BadValues::Nothing);
     for (const char* keyword : {"LINES", "LINE_SAMPLES", "SAMPLE_BITS", "SAMPLE_TYPE",
                                 "RECORD_BYTES", "LABEL_RECORDS", "FILE_RECORDS", "RECORD_TYPE"}) {
         if (const auto value = label.value(keyword)) ParsePdsNumber(*value);
         label.text(keyword);
-        label.integer(keyword);
+        Refusable([&] { label.integer(keyword); });
+        lenient.integer(keyword);
     }
     for (const char* object : {"IMAGE", "IMAGE_HEADER", "TABLE", "HISTOGRAM"}) {
-        label.pointer(object);
-        label.dataOffset(object);
+        Refusable([&] { label.pointer(object); });
+        Refusable([&] { label.dataOffset(object); });
+        lenient.pointer(object);
+        lenient.dataOffset(object);
     }
     if (const auto type = label.text("SAMPLE_TYPE"))
-        PdsSampleType(*type, label.integer("SAMPLE_BITS").value_or(8));
+        PdsSampleType(*type, lenient.integer("SAMPLE_BITS").value_or(8));
 }
 
 RawData Raw(std::span<const std::uint8_t> data) {
@@ -174,9 +189,18 @@ RawData Raw(std::span<const std::uint8_t> data) {
 
 void Vicar(std::span<const std::uint8_t> data) {
     const RawData raw = Raw(data);
-    const std::size_t window = static_cast<std::size_t>(ScanVicarNumber(raw, "LBLSIZE=", 6000));
-    for (const char* keyword : {"RECSIZE=", "NL=", "NS=", "NLB=", "NB=", "NBB="})
-        ScanVicarNumber(raw, keyword, window);
+    const int lblsize = PeekVicarNumber(raw, "LBLSIZE=", 6000);
+    const std::size_t window = static_cast<std::size_t>(std::max(lblsize, 0));
+    for (const char* keyword : {"LBLSIZE=", "RECSIZE=", "NL=", "NS=", "NLB=", "NB=", "NBB="}) {
+        const int peeked = PeekVicarNumber(raw, keyword, window);
+        Expect(peeked >= -1, "vicar: a number below -1 from the recognisers' read");
+        try {
+            Expect(ScanVicarNumber(raw, keyword, window) == peeked,
+                   "vicar: the decoders' and the recognisers' reads differ");
+        } catch (const LabelValueError&) {
+            Expect(peeked == -1, "vicar: a refused value the recognisers' read took");
+        }
+    }
     for (const char* keyword : {"FORMAT=", "INTFMT=", "TYPE=", "ORG="})
         Expect(ScanVicarWord(raw, keyword, window).size() <= kMaxVicarWord,
                "vicar: a word longer than its cap");
@@ -188,8 +212,8 @@ void LabelScans(std::span<const std::uint8_t> data) {
     RawData raw = Raw(data);
     int samples = 800;
     int lines = 800;
-    ScanLinesAndSamples(raw, samples, lines);
-    ScanSampleBits(raw);
+    Refusable([&] { ScanLinesAndSamples(raw, samples, lines); });
+    Refusable([&] { ScanSampleBits(raw); });
     const auto n = static_cast<std::ptrdiff_t>(std::min(data.size(), kLabelWindow));
     RecordLabelToText(raw, n);
     RawData nul = Raw(data);

@@ -9,8 +9,9 @@ namespace halvorin {
 
 class FailureList;
 
-// "Fehlerliste": the files of the last run that gave no picture or an incomplete one, with
-// their reasons, to read, select and copy. Not modal: the window stays usable beside it.
+// "Fehlerliste": the files of the last run that gave no picture or an incomplete one, then
+// those it left in place (kept raw files, files of another product), with their reasons,
+// to read, select and copy. Not modal: the window stays usable beside it.
 class FailureDialog : public QDialog {
     Q_OBJECT
 

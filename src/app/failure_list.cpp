@@ -6,34 +6,74 @@
 #include <algorithm>
 
 namespace halvorin {
+namespace {
+
+FailureList::Kind KindOf(Problem problem) {
+    switch (problem) {
+    case Problem::Incomplete:
+        return FailureList::Kind::Incomplete;
+    case Problem::Kept:
+        return FailureList::Kind::Kept;
+    case Problem::NotThisProduct:
+        return FailureList::Kind::NotThisProduct;
+    default:
+        return FailureList::Kind::Failed;
+    }
+}
+
+} // namespace
 
 void FailureList::add(const ReportedProblem& problem) {
-    Entry entry{problem.path, ProblemText(problem), problem.problem == Problem::Incomplete,
-                problem.structured};
+    Entry entry{problem.path, ProblemText(problem), KindOf(problem.problem), problem.structured,
+                problem.problem == Problem::Kept};
     const auto same = std::find_if(entries_.begin(), entries_.end(),
                                    [&](const Entry& e) { return e.path == problem.path; });
     if (same == entries_.end()) {
         entries_.push_back(std::move(entry));
-    } else if (!same->structured || same->incomplete) {
-        // A report with its kind tells more than a bare text, and a failure that came
-        // after an incomplete picture is the graver news.
-        *same = std::move(entry);
+        return;
+    }
+    const bool rawKept = same->rawKept || entry.rawKept;
+    // A report with its kind tells more than a bare text, and a failure that came after
+    // an incomplete picture is the graver news.
+    if (!same->structured || entry.kind < same->kind) *same = std::move(entry);
+    if (rawKept && !same->rawKept) {
+        same->rawKept = true;
+        // An incomplete picture's raw file is kept for that very reason: the entry stays
+        // an incomplete one and only says that the raw file stayed.
+        if (same->kind == Kind::Incomplete) same->reason += QStringLiteral("; Rohdatei behalten");
     }
 }
 
-qsizetype FailureList::failedCount() const {
+qsizetype FailureList::count(Kind kind) const {
     return std::count_if(entries_.begin(), entries_.end(),
-                         [](const Entry& e) { return !e.incomplete; });
+                         [kind](const Entry& e) { return e.kind == kind; });
+}
+
+qsizetype FailureList::failedCount() const {
+    return count(Kind::Failed);
 }
 
 qsizetype FailureList::incompleteCount() const {
-    return static_cast<qsizetype>(entries_.size()) - failedCount();
+    return count(Kind::Incomplete);
+}
+
+qsizetype FailureList::keptCount() const {
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](const Entry& e) { return e.rawKept; });
+}
+
+qsizetype FailureList::notProductCount() const {
+    return count(Kind::NotThisProduct);
 }
 
 QString FailureList::text() const {
+    std::vector<const Entry*> shown;
+    for (const Entry& e : entries_) shown.push_back(&e);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Entry* a, const Entry* b) { return a->kind < b->kind; });
     QString text;
-    for (const Entry& e : entries_)
-        text += QDir::toNativeSeparators(e.path) + u'\t' + e.reason + u'\n';
+    for (const Entry* e : shown)
+        text += QDir::toNativeSeparators(e->path) + u'\t' + e->reason + u'\n';
     return text;
 }
 
@@ -45,6 +85,12 @@ QString FailureList::summary() const {
     if (const qsizetype incomplete = incompleteCount(); incomplete > 0)
         parts << CountText(incomplete, QStringLiteral("Bild ist unvollständig"),
                            QStringLiteral("Bilder sind unvollständig"));
+    if (const qsizetype kept = keptCount(); kept > 0)
+        parts << CountText(kept, QStringLiteral("Rohdatei behalten"),
+                           QStringLiteral("Rohdateien behalten"));
+    if (const qsizetype refused = notProductCount(); refused > 0)
+        parts << CountText(refused, QStringLiteral("Datei gehört nicht zu diesem Produkt"),
+                           QStringLiteral("Dateien gehören nicht zu diesem Produkt"));
     return parts.join(QStringLiteral(", "));
 }
 

@@ -7,6 +7,7 @@
 #include "path_text.h"
 #include "problem_text.h"
 #include "script_watch.h"
+#include "status_line.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +65,7 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
 
     // The run's outcome lives in a label of its own, not in a passing message, which any
     // menu item's status tip would wipe.
-    status_ = new QLabel;
+    status_ = new StatusLine;
     status_->setObjectName(QStringLiteral("Status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(status_, 1);
@@ -79,8 +80,24 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     progress_->setMaximumWidth(240);
     progress_->hide();
     statusBar()->addPermanentWidget(progress_);
+    // Deleting the user's raw data is never a setting to forget: it is named for as long
+    // as it is on, at the bar's far end, where nothing else moves it.
+    deletionNote_ = new QLabel(QStringLiteral("Rohdaten werden gelöscht"));
+    deletionNote_->setObjectName(QStringLiteral("RohdatenLoeschenHinweis"));
+    deletionNote_->setToolTip(
+        QStringLiteral("Einstellungen > Rohdaten nach Konvertieren löschen ist eingeschaltet: "
+                       "eine Rohdatei wird gelöscht, sobald ihr vollständiges Bild auf der "
+                       "Platte ist. Was sich nicht belegen lässt, bleibt und steht mit dem "
+                       "Grund in der Fehlerliste."));
+    QFont bold = deletionNote_->font();
+    bold.setBold(true);
+    deletionNote_->setFont(bold);
+    deletionNote_->hide();
+    statusBar()->addPermanentWidget(deletionNote_);
 
     buildMenu();
+    // toggled, not triggered: the stored setting checks the item without a click.
+    connect(item("rohdatenloeschen"), &QAction::toggled, deletionNote_, &QLabel::setVisible);
 
     connect(worker_, &RunWorker::captionChanged, this, &TVoyagermain::showCaption);
     connect(worker_, &RunWorker::progressChanged, this, &TVoyagermain::showProgress);
@@ -88,6 +105,7 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     connect(worker_, &RunWorker::problemReported, this, &TVoyagermain::addProblem);
     connect(worker_, &RunWorker::runFailed, this, &TVoyagermain::showRunFailure);
     connect(worker_, &RunWorker::scriptWritten, this, &TVoyagermain::startScript);
+    connect(worker_, &RunWorker::conversionEnded, this, &TVoyagermain::showEndCounts);
     connect(worker_, &RunWorker::finished, this, &TVoyagermain::runEnded);
 
     MoveSettingsToAppFolder(paths_, {SettingsFileName(programFile_)}, kApplicationTitle,
@@ -297,6 +315,7 @@ void TVoyagermain::prepareRun() {
     control.setOptions(currentOptions());
     control.setPaused(item("Pause1")->isChecked());
     failures_.clear();
+    endText_.clear();
     if (failureDialog_) failureDialog_->hide();
     setRunning(true);
 }
@@ -369,6 +388,13 @@ void TVoyagermain::showRunFailure(const QString& reason) {
     if (!closing_) shell_->showError(this, reason);
 }
 
+// The counts replace the list's summary: they are the run's own, and also name the raw
+// files deleted and the pictures written, which the list does not hold.
+void TVoyagermain::showEndCounts(const RunSummary& summary) {
+    endText_ = EndCountsText(summary, item("rohdatenloeschen")->isChecked());
+    updateStatus();
+}
+
 void TVoyagermain::runEnded() {
     // A pass that was cancelled or found nothing to decompress leaves no script to run.
     if (!unusedScriptFolder_.isEmpty()) RemoveScriptFolder(unusedScriptFolder_);
@@ -426,13 +452,20 @@ QString TVoyagermain::statusText() const {
     return status_->text();
 }
 
+QString TVoyagermain::deletionText() const {
+    return deletionNote_->isVisibleTo(this) ? deletionNote_->text() : QString();
+}
+
 void TVoyagermain::updateStatus() {
     QStringList parts;
     if (item("Pause1")->isChecked())
         parts << (running_ ? QStringLiteral("Angehalten: Datei > Pause setzt den Lauf fort")
                            : QStringLiteral("Pause ist eingeschaltet: ein Lauf wartet, bis sie "
                                             "aufgehoben wird"));
-    if (!failures_.empty()) parts << failures_.summary();
+    if (!endText_.isEmpty())
+        parts << endText_;
+    else if (!failures_.empty())
+        parts << failures_.summary();
     if (!scriptText_.isEmpty()) parts << scriptText_;
     status_->setText(parts.join(QStringLiteral("  ·  ")));
     failureButton_->setVisible(!failures_.empty());

@@ -55,10 +55,12 @@ class TVoyagermain : public QMainWindow {
     // The options as the check marks of the settings menu hold them now.
     RunOptions currentOptions() const;
     RunWorker& worker() { return *worker_; }
-    // The files of the last run that gave no picture or an incomplete one.
+    // The files of the last run that gave no picture or an incomplete one, or were kept.
     const FailureList& failures() const { return failures_; }
     // What the status bar says of the run, the pause and the decompression script.
     QString statusText() const;
+    // What the status bar says, at all times, while "delete raw data" is on; empty when off.
+    QString deletionText() const;
 
   public slots:
     void Konvertierenabbrchen1Click();
@@ -96,6 +98,7 @@ class TVoyagermain : public QMainWindow {
     void showPicture(const QImage& picture);
     void addProblem(const ReportedProblem& problem);
     void showRunFailure(const QString& reason);
+    void showEndCounts(const RunSummary& summary);
     void runEnded();
     void startScript(const QString& script, qint64 files);
     void scriptEnded(const ScriptStatus& status, qint64 files);
@@ -118,9 +121,11 @@ class TVoyagermain : public QMainWindow {
     QImage picture_;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* deletionNote_ = nullptr; // shown while "delete raw data" is on
     QToolButton* failureButton_ = nullptr;
     FailureDialog* failureDialog_ = nullptr;
     FailureList failures_;
+    QString endText_;            // the counts of the last conversion run, once it has ended
     QString scriptText_;         // what the last decompression script did, or that it runs
     QString unusedScriptFolder_; // the private folder of a pass until its script is started
 

@@ -57,6 +57,7 @@ class RunWorker::Observer : public RunObserver {
     }
     void runEnded(const RunSummary& summary) override {
         emit worker_.captionChanged(EndCaption(summary));
+        if (!command_->decompress) emit worker_.conversionEnded(summary);
         // A script without a file to decompress would only flash a terminal window.
         if (summary.queued > 0 && !summary.script.empty())
             emit worker_.scriptWritten(ToQString(summary.script),
@@ -80,6 +81,7 @@ class RunWorker::Observer : public RunObserver {
 RunWorker::RunWorker(QObject* parent)
     : QObject(parent), observer_(std::make_unique<Observer>(*this)) {
     qRegisterMetaType<ReportedProblem>();
+    qRegisterMetaType<RunSummary>();
     connect(&watcher_, &QFutureWatcher<void>::finished, this, [this] {
         active_ = false;
         emit finished();

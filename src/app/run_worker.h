@@ -55,6 +55,9 @@ class RunWorker : public QObject {
     // The decompression pass wrote its script, for `files` files; the script leaves its
     // status file beside itself when it ends.
     void scriptWritten(const QString& script, qint64 files);
+    // A conversion run (not a decompression pass) has ended with these counts; comes
+    // before finished.
+    void conversionEnded(const halvorin::RunSummary& summary);
     void finished();
 
   private:
@@ -70,3 +73,4 @@ class RunWorker : public QObject {
 } // namespace halvorin
 
 Q_DECLARE_METATYPE(halvorin::ReportedProblem)
+Q_DECLARE_METATYPE(halvorin::RunSummary)

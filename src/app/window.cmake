@@ -14,6 +14,7 @@ add_library(halvorin_app_core STATIC
   script_watch.cpp
   settings_paths.cpp
   shell.cpp
+  status_line.cpp
   stored_options.cpp
   user_language.cpp
 )

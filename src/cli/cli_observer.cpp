@@ -1,6 +1,19 @@
 #include "cli_observer.h"
 
 namespace halvorin::cli {
+namespace {
+
+// The run's detail of a kept file already opens with the word the kind gives, and a
+// refused file's says no more than its kind.
+std::string DetailOf(const FileProblem& p) {
+    static const std::string kept = "kept: ";
+    if (p.problem == Problem::NotThisProduct) return {};
+    if (p.problem == Problem::Kept && p.detail.starts_with(kept))
+        return p.detail.substr(kept.size());
+    return p.detail;
+}
+
+} // namespace
 
 std::string DescribeProblem(const FileProblem& p) {
     const char* what = "";
@@ -29,14 +42,21 @@ std::string DescribeProblem(const FileProblem& p) {
     case Problem::DecompressionFailed:
         what = "cannot decompress";
         break;
+    case Problem::NotThisProduct:
+        what = "not a file of this product; not converted, kept";
+        break;
+    case Problem::Kept:
+        what = "kept";
+        break;
     case Problem::Other:
         break;
     }
     std::string text = p.problem == Problem::Other ? p.detail : std::string(what);
     // "auto" says which product it took the file for: the reason may only make sense so.
     if (!p.product.empty()) text = "taken for " + p.product + (text.empty() ? "" : ": " + text);
-    if (p.problem == Problem::Other || p.detail.empty()) return text;
-    return text + ": " + p.detail;
+    const std::string detail = DetailOf(p);
+    if (p.problem == Problem::Other || detail.empty()) return text;
+    return text + ": " + detail;
 }
 
 void CliObserver::fileStarted(const FileStarted& file) {

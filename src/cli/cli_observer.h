@@ -11,7 +11,8 @@ namespace halvorin::cli {
 // The problem in English, for stderr: what went wrong, then the system's reason.
 std::string DescribeProblem(const FileProblem& problem);
 
-// Names each failed or incomplete file on stderr and, on a terminal, keeps one progress
+// Names each failed or incomplete file on stderr, and each file left in place (kept with
+// --delete-raw, or not of the command's product), and, on a terminal, keeps one progress
 // line there.
 class CliObserver : public RunObserver {
   public:

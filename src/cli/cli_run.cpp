@@ -25,7 +25,7 @@ std::string Count(std::size_t n, const std::string& one, const std::string& many
     return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
-std::string SummaryLine(const Command& command, const RunSummary& s) {
+std::string SummaryLine(const Command& command, const RunSummary& s, bool deleteRaw) {
     std::string line = command.id + ": ";
     if (command.decompress) {
         line += Count(s.files, "compressed file", "compressed files") + ", " +
@@ -39,6 +39,11 @@ std::string SummaryLine(const Command& command, const RunSummary& s) {
         if (s.incomplete != 0) line += std::to_string(s.incomplete) + " incomplete, ";
     }
     line += std::to_string(s.failed) + " failed";
+    // With deletion asked for, a 0 is news too: nothing was deleted. The first passes
+    // never delete (their originals go with the second pass's picture).
+    if (deleteRaw && !command.decompress)
+        line += ", " + std::to_string(s.deleted) + " deleted, " + std::to_string(s.kept) + " kept";
+    if (s.notProduct != 0) line += ", " + std::to_string(s.notProduct) + " not this product";
     if (s.cancelled) line += ", cancelled";
     return line;
 }
@@ -49,8 +54,11 @@ int Run(const Command& command, const CliOptions& options, std::ostream& out, Cl
     settings.jobs = options.jobs;
     const RunSummary summary = ConvertTree(command, options.folder, settings, control, observer);
     observer.finish();
-    if (!options.quiet) out << SummaryLine(command, summary) << '\n';
-    const bool allDone = summary.failed == 0 && summary.incomplete == 0 && !summary.cancelled;
+    if (!options.quiet) out << SummaryLine(command, summary, options.run.deleteRaw) << '\n';
+    // A kept raw file has its complete picture: no failure. A file the product's own
+    // pattern let in but that is another product's was asked for and not converted.
+    const bool allDone = summary.failed == 0 && summary.incomplete == 0 &&
+                         summary.notProduct == 0 && !summary.cancelled;
     return allDone ? kExitOk : kExitSomeFailed;
 }
 

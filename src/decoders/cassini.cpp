@@ -85,8 +85,17 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     // 8-bit frames are drawn as stored; wide ones spread over 256 levels.
     const GreyMap map = MeasureGreyMap(raw, layout, context, false, 256);
     DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
-    result.files.push_back(ProveImage(input, raw, static_cast<std::uint64_t>(lblsize), layout,
-                                      EndOfFileLabel(raw, layout)));
+    // The line prefix is the binary part the label declares (NBB); a prefix of any other
+    // length means the samples were taken for more or fewer than they are.
+    const int nbb = Keyword(raw, "NBB=");
+    if (layout.prefix != nbb)
+        result.files.push_back(Unaccounted(input, raw,
+                                           "its lines hold " + std::to_string(layout.prefix) +
+                                               " bytes besides the samples, the label NBB=" +
+                                               std::to_string(nbb)));
+    else
+        result.files.push_back(ProveImage(input, raw, static_cast<std::uint64_t>(lblsize), layout,
+                                          EndOfFileLabel(raw, layout)));
     return result;
 }
 

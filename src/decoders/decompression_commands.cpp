@@ -1,8 +1,11 @@
 // The two first-pass menu items over compressed Voyager ("c*.imq") and Viking Orbiter
 // ("f*.imq") images. Either one handles both missions alike: each file's label becomes a
 // text side file, and the image is decompressed into ".xxx" beside it, in-process (the
-// CLI) or by pcdcomp from the window's script.
+// CLI) or by pcdcomp from the window's script. Either way the label side file ends in a
+// record of the decompression (decompression_record.h), which the second pass checks
+// before the compressed original may go.
 #include "decoders.h"
+#include "decompression_record.h"
 #include "errors.h"
 #include "imq.h"
 #include "labels.h"
@@ -10,8 +13,8 @@
 #include "rawdata.h"
 #include "recognition.h"
 #include "safe_write.h"
+#include "side_file_record.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,9 @@ bool IsVikingOrbiterName(const fs::path& input) {
     return !name.empty() && (name[0] == 'F' || name[0] == 'f');
 }
 
-// Only the label window is read (and the pad byte of an END record at its very end).
+// Only the label window is read (and the pad byte of an END record at its very end). The
+// text ends in the promise of a record, which marks the file as ours: only such a side
+// file is ever rewritten with the record, never one that was there before (an archive's).
 void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     ReadRawHead(raw, input, kLabelWindow + 1);
@@ -43,12 +48,26 @@ void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
         NulLabelToText(raw, n);
     else
         RecordLabelToText(raw, n);
-    WriteLabelFile(raw, input, length);
+    const fs::path side = LabelPath(input);
+    if (ExistsNoCase(side)) return;
+    std::vector<std::uint8_t> text(length);
+    raw.copy(0, text.data(), length);
+    const std::string pending = imq::PendingSuffix();
+    text.insert(text.end(), pending.begin(), pending.end());
+    // A copy of the label for reading: not worth a disk flush per file.
+    WriteNewFile(side, text, Flush::No);
+}
+
+// After the image is on disk: the record vouches for it. A side file that is not ours
+// gets none, and the second pass keeps the compressed file for want of it.
+void NoteDecompression(const fs::path& input, const imq::DecompressionRecord& record) {
+    if (const auto side = FindNoCase(LabelPath(input))) imq::PutRecord(*side, record);
 }
 
 // The same ".xxx" file pcdcomp writes: the decoded lines, 8-bit, without header. A file
-// cut off inside its image gives the lines before the cut, as pcdcomp's does: shorter
-// than its label's LINES x LINE_SAMPLES, which is how the second pass tells it apart.
+// cut off inside its image gives the whole lines before the cut, as pcdcomp's does:
+// shorter than its label's LINES x LINE_SAMPLES, which is how the second pass tells it
+// apart even without the record.
 DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
     ReadRawFile(raw, input);
@@ -64,15 +83,13 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     } catch (const imq::ImqError& e) {
         throw DecodeError(input, e.what());
     }
-    int samples = static_cast<int>(summary.layout.width);
-    int lines = static_cast<int>(summary.layout.maxLines);
-    ScanLinesAndSamples(raw, samples, lines);
-    const auto expected = std::min<std::size_t>(static_cast<std::size_t>(std::max(lines, 0)),
-                                                summary.layout.maxLines);
     if (!PlaceNewFile(ReplaceExtension(input, ".xxx"), pixels, Flush::Yes))
         return {0, true}; // decompressed meanwhile by someone else
-    const bool complete = !summary.cutOff && summary.lines >= expected;
-    return {static_cast<int>(summary.lines), complete};
+    const FileIdentity read = raw.identity().value_or(FileIdentity{});
+    const imq::DecompressionRecord record = imq::RecordOf(
+        summary, {read.size, read.mtimeNs, raw.count()}, imq::PixelChecksumOf(pixels));
+    NoteDecompression(input, record);
+    return {static_cast<int>(summary.lines), record.incomplete.empty()};
 }
 
 // Which mission's compressed image: the decoder lays out by RECORD_BYTES (836 for Voyager)

@@ -1,5 +1,6 @@
 // Giotto HMC images: a detached PDS label (*.lbl) beside a headerless image file: the one
-// its ^IMAGE names, or else the one of the same name ending in ".img", in any spelling; 8-bit
+// its ^IMAGE names, or where that is not there the one of the same name ending in ".img"
+// (drawn, but never deleted for), in any spelling; 8-bit
 // samples drawn as stored, 16-bit ones (most significant byte first) scaled from their own range.
 // The mask lists every
 // ".lbl", side files of the other commands among them, so only a detached image label counts.
@@ -80,7 +81,7 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
     if (!std::filesystem::is_regular_file(label, error)) return true;
     if (!std::ifstream(label, std::ios::binary)) return true;
     const std::string text = ReadStart(label, kIdentifyBytes);
-    const PdsLabel pds = PdsLabel::Parse(text);
+    const PdsLabel pds = PdsLabel::Parse(text, BadValues::Nothing); // a filter never throws
     if (!pds.integer("LINES") || !pds.integer("LINE_SAMPLES")) return false;
     // A pointer without a file name places the image in the label's own file: this is
     // the copy of an attached label that another command wrote beside its input.
@@ -122,8 +123,10 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
     const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
 
     const std::filesystem::path named = NamedImage(input, label);
-    const auto imagePath = FindImage(context, named);
-    if (!imagePath) throw IoError(named, ENOENT);
+    auto imagePath = FindImage(context, named);
+    const bool asNamed = imagePath.has_value();
+    if (!asNamed) imagePath = FindCompanion(context, input, ".img");
+    if (!imagePath) throw IoError(ImagePath(input), ENOENT);
     const RawData& image = ReadCompanion(context, 0, *imagePath, kMaxImageFile);
     const RowLayout layout{static_cast<std::int64_t>(std::min<std::uint64_t>(start, image.count())),
                            0,
@@ -162,7 +165,11 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
     // The label file is the label, whatever padding follows its END; the image file is
     // the image from where ^IMAGE puts it.
     const ByteAccount whole{label.length(), count, 0, 0};
-    result.files = {Accounted(input, raw, whole), ProveImage(*imagePath, image, 0, layout)};
+    result.files = {asNamed ? Accounted(input, raw, whole)
+                            : Unaccounted(input, raw,
+                                          "its ^IMAGE names " + named.filename().string() +
+                                              ", which is not there"),
+                    ProveImage(*imagePath, image, 0, layout)};
     return result;
 }
 

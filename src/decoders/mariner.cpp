@@ -101,7 +101,7 @@ DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
     const bool archive = IsMarinerArchiveFile(input);
     const fs::path side =
         archive ? ReplaceExtension(input, ".lbl") : SidePath(MarinerRawOutputBase(input), ".lbl");
-    WriteSideFileUnlessExists(context, side, LabelText(raw, !archive));
+    WriteSideFile(context, side, LabelText(raw, !archive));
 
     const std::size_t records = count / kMarinerRecord - 1;
     const int lines = static_cast<int>(std::min<std::size_t>(records, kMarinerMaxLines));

@@ -105,11 +105,11 @@ DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& 
                            label.integer("SAMPLE_BITS") && label.text("SAMPLE_TYPE");
     const RowLayout layout = described ? FromLabel(input, label, size) : FromSize(input, size);
     CheckLayout(input, layout, raw);
-    context.fill = DeclaredFillValues(label);
+    context.fill = DeclaredFillValues(label, layout.type);
     // 8-bit images are drawn as stored: the brightness stretch does not apply here.
     DecodeResult result = DrawImage(input, layout, context, false);
-    ReplaceSideFile(context, LabelPath(input),
-                    LabelBytes(raw, static_cast<std::size_t>(layout.first)));
+    WriteSideFile(context, LabelPath(input),
+                  LabelBytes(raw, static_cast<std::size_t>(layout.first)));
     if (!described)
         result.files.push_back(Unaccounted(input, raw, "its label does not describe its image"));
     else if (label.dataOffset("IMAGE"))

@@ -1,7 +1,8 @@
 // Both second passes read what pcdcomp left: a ".xxx" file of bare 8-bit pixels, line
 // after line, whose size only the ".lbl" side file of the first pass knows. A file whose
 // size is not that image's (pcdcomp stopped at a cut-off line, or the label was edited)
-// is drawn as far as it goes but reported incomplete, so that nothing is deleted for it.
+// is drawn as far as it goes but reported incomplete. Nothing is deleted unless the side
+// file's record shows the drawn file to be the whole image of the ".imq" beside it.
 #include "second_pass.h"
 
 #include "brightness.h"
@@ -10,21 +11,27 @@
 #include "labels.h"
 #include "names.h"
 #include "rawdata.h"
+#include "second_pass_proof.h"
+#include "side_file_record.h"
 
 namespace halvorin {
 namespace {
 
 // A missing or unreadable side file leaves the defaults: the missions' sizes are fixed.
-void ReadGeometry(const std::filesystem::path& input, DecodeContext& context, int& samples,
-                  int& lines) {
-    const auto label = FindCompanion(context, input, ".lbl");
-    if (!label) return;
+SideFileRecord ReadSideFile(const std::filesystem::path& input, DecodeContext& context,
+                            int& samples, int& lines) {
+    SideFileRecord side;
+    side.path = FindCompanion(context, input, ".lbl");
+    if (!side.path) return side;
     try {
-        ReadInputHead(context, *label, kLabelWindow); // all the scan looks at
+        // The scan looks at the label window; the record ends the file.
+        ReadInputHead(context, *side.path, imq::kMaxSideFile);
     } catch (const IoError&) {
-        return;
+        return side;
     }
     ScanLinesAndSamples(context.raw, samples, lines);
+    side.found = imq::FindRecord({context.raw.data(), context.raw.count()});
+    return side;
 }
 
 } // namespace
@@ -53,7 +60,7 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
                               int defaultSamples, int defaultLines) {
     int samples = defaultSamples;
     int lines = defaultLines;
-    ReadGeometry(input, context, samples, lines);
+    const SideFileRecord side = ReadSideFile(input, context, samples, lines);
     const GeometryCaps caps{kSecondPassMaxSide, kSecondPassMaxPixels};
     CheckSides(input, samples, lines, caps);
 
@@ -80,6 +87,10 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
     // Bytes beyond the picture mean the label and the image disagree: not the image the
     // label promised, even though every pixel was drawn.
     result.complete = result.complete && count == static_cast<std::size_t>(layout.imageBytes());
+    SecondPassProof proof = ProveSecondPass(context, input, side, samples, lines);
+    // Drawn whole, but of an image the first pass could not decompress whole.
+    if (proof.incomplete) result.complete = false;
+    result.files = std::move(proof.files);
     return result;
 }
 

@@ -26,6 +26,8 @@ bool InColourTriple(const std::filesystem::path& input);
 // The same, or the frame's composite picture is there (the green channel may have gone
 // with it).
 bool InColourFrame(const std::filesystem::path& input);
+// A red or blue channel of a colour frame: the composite's, not a product of its own.
+bool IsColourCompanion(const std::filesystem::path& input);
 // How a file shows itself as a Viking Lander channel: its text label ending "END\r\n".
 Specificity RecogniseLanderLabel(const FileHead& head);
 

@@ -37,18 +37,13 @@ std::size_t LabelLength(const RawData& raw) {
     return d;
 }
 
-// Replaced on every decoding, as archive users expect a fresh copy; a side file that
-// cannot be written costs the label, not the picture, and is reported with the result.
-void WriteLanderLabel(DecodeContext& context, const std::filesystem::path& base,
-                      DecodeResult& result) {
+// A side file that cannot be written, or that was not ours to replace, costs the label,
+// not the picture: WriteSideFile reports it through the context.
+void WriteLanderLabel(DecodeContext& context, const std::filesystem::path& base) {
     const RawData& raw = context.raw;
     const std::size_t length = LabelLength(raw);
     if (length == 0) return;
-    try {
-        ReplaceSideFile(context, SidePath(base, ".lbl"), LabelBytes(raw, length));
-    } catch (const IoError& e) {
-        result.sideFileError = e;
-    }
+    WriteSideFile(context, SidePath(base, ".lbl"), LabelBytes(raw, length));
 }
 
 } // namespace
@@ -108,14 +103,17 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
 }
 
 // The red and blue channels of a colour frame go into its composite, made from the green
-// one: taken alone as well, deleting one with its grey picture would take a channel from
-// under the composite that another worker is drawing. They stay the frame's once its
-// composite is made, also when the green one has gone with it: which product a file is
-// must not depend on the order the workers took the files in.
+// one: taken alone as well in a run over every product, deleting one with its grey picture
+// would take a channel from under the composite that another worker is drawing. They stay
+// the frame's once its composite is made, also when the green one has gone with it: which
+// product a file is must not depend on the order the workers took the files in. The
+// menu's own command still converts each channel alone.
+bool IsColourCompanion(const std::filesystem::path& input) {
+    const std::string ext = input.extension().string();
+    return (EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(input);
+}
+
 Specificity RecogniseVikingLanderRaw(const FileHead& head) {
-    const std::string ext = head.path.extension().string();
-    if ((EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(head.path))
-        return kNotThis;
     return RecogniseLanderLabel(head);
 }
 
@@ -127,11 +125,9 @@ DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeCon
     ScanLinesAndSamples(raw, samples, lines);
     const RowLayout layout = LanderLayout(count, samples, lines);
     CheckLayout(input, layout, raw); // a file with no image gets no label copy either
-    DecodeResult label;
-    WriteLanderLabel(context, context.outputBase, label);
+    WriteLanderLabel(context, context.outputBase);
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
-    result.sideFileError = std::move(label.sideFileError);
     result.files.push_back(LanderProof(input, raw, samples, lines));
     return result;
 }

@@ -60,8 +60,12 @@ void DrawRow(std::uint8_t* out, std::int64_t k, int width, const Channel& red,
 } // namespace
 
 // A green channel with its red and blue beside it is more than a channel: a colour frame.
+// A lone green channel is still a channel: the colour command then names the companion it
+// misses, and a run over every product leaves it to the channel command (earlier in the
+// table, so it wins the tie).
 Specificity RecogniseVikingLanderColour(const FileHead& head) {
-    if (RecogniseLanderLabel(head) == kNotThis || !InColourTriple(head.path)) return kNotThis;
+    const Specificity label = RecogniseLanderLabel(head);
+    if (label == kNotThis || !InColourTriple(head.path)) return label;
     return kNamesInstrument;
 }
 
@@ -114,6 +118,7 @@ Command VikingLanderColourCommand() {
     c.skipPathsContainingExtension = true;
     c.gifReduction = rmQuantizeWindows;
     c.recognise = RecogniseVikingLanderColour;
+    c.ownsCompanion = IsColourCompanion;
     return c;
 }
 

@@ -59,9 +59,23 @@ EncodingHistogram ReadEncodingHistogram(RecordReader& records, const ObjectRecor
     return counts;
 }
 
-void MarkCutOff(DecodeSummary& summary, std::size_t line) {
+void MarkCutOff(DecodeSummary& summary, std::size_t line, bool kept) {
     summary.cutOff = true;
-    summary.warnings.push_back("the file is cut off in image line " + std::to_string(line));
+    summary.warnings.push_back("the file is cut off in image line " + std::to_string(line) +
+                               (kept ? "" : "; that line is left out"));
+}
+
+void NoteShortLine(DecodeSummary& summary, std::size_t line) {
+    if (summary.shortLines++ == 0) summary.firstShortLine = line;
+}
+
+void WarnShortLines(DecodeSummary& summary) {
+    if (summary.shortLines == 0) return;
+    summary.warnings.push_back(std::to_string(summary.shortLines) +
+                               " image line(s) hold fewer values than a line, the first is "
+                               "line " +
+                               std::to_string(summary.firstShortLine) +
+                               "; the rest of each repeats the line before");
 }
 
 } // namespace
@@ -72,6 +86,7 @@ DecodeSummary Decompress(std::span<const std::uint8_t> file, const LineSink& sin
     RecordReader records(file);
     const LabelFacts label = ReadLabel(records);
     summary.labelChecksum = label.checksum;
+    summary.labelLines = label.lines;
     summary.layout = ChooseLayout(label, summary.warnings);
     const ObjectRecords& objects =
         summary.layout.mission == Mission::Voyager ? kVoyagerObjects : kVikingObjects;
@@ -84,23 +99,51 @@ DecodeSummary Decompress(std::span<const std::uint8_t> file, const LineSink& sin
     const LineDecoder decoder(BuildHuffmanTree(counts), summary.layout.width);
 
     // One buffer for the whole image: a line that ends early keeps the previous line's values.
-    std::vector<std::uint8_t> line(summary.layout.width, 0);
+    const std::size_t width = summary.layout.width;
+    std::vector<std::uint8_t> line(width, 0);
     while (summary.lines < summary.layout.maxLines) {
         const Record record = records.Next();
         if (record.data.empty()) {
-            if (record.status == RecordStatus::CutOff) MarkCutOff(summary, summary.lines + 1);
+            if (record.status == RecordStatus::CutOff)
+                MarkCutOff(summary, summary.lines + 1, false);
             break;
         }
-        decoder.Decode(record.data, line);
+        const std::size_t values = decoder.Decode(record.data, line);
+        const bool cut = record.status == RecordStatus::CutOff;
+        // A cut line lacks values the file had: it is not handed on as if it were whole.
+        // A whole record with too few values is, as the archives' decompressor wrote it.
+        if (cut) MarkCutOff(summary, summary.lines + 1, values == width);
+        if (cut && values < width) break;
         ++summary.lines;
+        if (values < width) NoteShortLine(summary, summary.lines);
         summary.pixelSum = std::accumulate(line.begin(), line.end(), summary.pixelSum);
         sink(line);
-        if (record.status == RecordStatus::CutOff) {
-            MarkCutOff(summary, summary.lines);
-            break;
-        }
+        if (cut) break;
     }
+    summary.unusedBytes = file.size() - records.position();
+    WarnShortLines(summary);
     return summary;
+}
+
+std::optional<std::string> WhyIncomplete(const DecodeSummary& summary) {
+    const std::size_t most = summary.layout.maxLines;
+    const auto promised = summary.labelLines.value_or(0);
+    const std::size_t expected = promised > 0 && static_cast<std::uint64_t>(promised) < most
+                                     ? static_cast<std::size_t>(promised)
+                                     : most;
+    if (summary.cutOff)
+        return "the file is cut off after image line " + std::to_string(summary.lines);
+    if (summary.lines < expected)
+        return "the file ends after image line " + std::to_string(summary.lines) + " of " +
+               std::to_string(expected);
+    if (summary.shortLines > 0)
+        return "image line " + std::to_string(summary.firstShortLine) +
+               " holds fewer values than a line";
+    const auto checksum = summary.labelChecksum;
+    if (checksum && (*checksum < 0 || static_cast<std::uint64_t>(*checksum) != summary.pixelSum))
+        return "the label's CHECKSUM " + std::to_string(*checksum) +
+               " differs from the sum of the decoded pixels " + std::to_string(summary.pixelSum);
+    return std::nullopt;
 }
 
 DecompressedImage Decompress(std::span<const std::uint8_t> file) {

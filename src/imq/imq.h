@@ -38,9 +38,21 @@ struct DecodeSummary {
     std::size_t lines = 0;                     // lines handed to the sink
     std::uint64_t pixelSum = 0;                // sum of every byte handed to the sink
     std::optional<std::int64_t> labelChecksum; // the label's " CHECKSUM" (Viking)
+    std::optional<std::int64_t> labelLines;    // the label's LINES
     bool cutOff = false;                       // a record's data ended before its length
-    std::vector<std::string> warnings;         // for the user, without the file name
+    // Lines whose record held fewer values than a line: handed on as the archives' own
+    // decompressor wrote them, the rest of the line from the line before.
+    std::size_t shortLines = 0;
+    std::size_t firstShortLine = 0; // 1-based; 0 when there is none
+    // Bytes after the last record the image was read from: neither label nor image.
+    std::uint64_t unusedBytes = 0;
+    std::vector<std::string> warnings; // for the user, without the file name
 };
+
+// Why the lines handed on are not the file's whole image, in English without the file
+// name; nothing when they are: every line the label promises (the layout's lines at most),
+// none short or cut off, and their sum the label's CHECKSUM where it has one.
+std::optional<std::string> WhyIncomplete(const DecodeSummary& summary);
 
 // Receives each decoded line, `layout.width` bytes, top line first. The span is only valid
 // during the call.
@@ -48,7 +60,8 @@ using LineSink = std::function<void(std::span<const std::uint8_t> line)>;
 
 // Decodes a whole file's bytes. Throws ImqError when there is nothing to decode: an empty
 // file, a damaged encoding histogram, a file cut off before its first line. A file cut off
-// inside a line gives the lines up to the cut and `cutOff`; a file that simply ends early
+// inside a line gives the lines before the cut and `cutOff`: the line the cut falls in is
+// handed on only when its record still held the whole line. A file that simply ends early
 // gives fewer lines. Never reads outside `file`.
 DecodeSummary Decompress(std::span<const std::uint8_t> file, const LineSink& sink);
 

@@ -54,6 +54,8 @@ LabelFacts ReadLabel(RecordReader& records) {
             facts.recordBytes = ValueAfterEquals(line).value_or(0);
         } else if (!facts.lineSamples && IsKeywordLine(line, "LINE_SAMPLES")) {
             facts.lineSamples = ValueAfterEquals(line);
+        } else if (!facts.lines && IsKeywordLine(line, "LINES")) {
+            facts.lines = ValueAfterEquals(line);
         }
     }
     return facts;

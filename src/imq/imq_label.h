@@ -14,6 +14,7 @@ struct LabelFacts {
     // RECORD_BYTES as written; 0 when the line is there but holds no number.
     std::optional<std::int64_t> recordBytes;
     std::optional<std::int64_t> lineSamples;
+    std::optional<std::int64_t> lines; // the image's LINES, for telling a whole image
     std::optional<std::int64_t> checksum;
 };
 

@@ -89,8 +89,9 @@ void LineDecoder::BuildTable(std::int32_t root) {
     }
 }
 
-void LineDecoder::Decode(std::span<const std::uint8_t> record, std::span<std::uint8_t> line) const {
-    if (record.empty() || line.size() < width_) return;
+std::size_t LineDecoder::Decode(std::span<const std::uint8_t> record,
+                                std::span<std::uint8_t> line) const {
+    if (record.empty() || line.size() < width_) return 0;
     std::uint8_t value = record[0];
     line[0] = value;
     std::size_t n = 1;
@@ -98,7 +99,7 @@ void LineDecoder::Decode(std::span<const std::uint8_t> record, std::span<std::ui
     while (n < width_) {
         if (bits.count() < kTableBits) bits.Refill();
         const Step step = table_[bits.Peek(kTableBits)];
-        if (step.bits > bits.left()) return; // the last code word is incomplete
+        if (step.bits > bits.left()) return n; // the last code word is incomplete
         bits.Skip(step.bits);
         if (step.leaf) {
             value = static_cast<std::uint8_t>(value + step.target);
@@ -107,7 +108,7 @@ void LineDecoder::Decode(std::span<const std::uint8_t> record, std::span<std::ui
         }
         const WalkNode* node = &nodes_[step.target];
         do {
-            if (bits.left() == 0) return;
+            if (bits.left() == 0) return n;
             if (bits.count() == 0) bits.Refill();
             node = &nodes_[static_cast<std::size_t>(node->child[bits.Peek(1)])];
             bits.Skip(1);
@@ -115,6 +116,7 @@ void LineDecoder::Decode(std::span<const std::uint8_t> record, std::span<std::ui
         value = static_cast<std::uint8_t>(value + node->delta);
         line[n++] = value;
     }
+    return n;
 }
 
 } // namespace halvorin::imq

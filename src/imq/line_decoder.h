@@ -17,10 +17,11 @@ class LineDecoder {
   public:
     LineDecoder(const HuffmanTree& tree, std::size_t width);
 
-    // Writes the values the record holds to line[0 ..]. Positions it does not reach keep what
-    // they held: a short line shows the rest of the line before, as the archives expect.
-    // Surplus bits and a code word cut off by the record's end are ignored.
-    void Decode(std::span<const std::uint8_t> record, std::span<std::uint8_t> line) const;
+    // Writes the values the record holds to line[0 ..] and returns how many: the width for
+    // a whole line. Positions it does not reach keep what they held: a short line shows the
+    // rest of the line before, as the archives expect. Surplus bits and a code word cut off
+    // by the record's end are ignored.
+    std::size_t Decode(std::span<const std::uint8_t> record, std::span<std::uint8_t> line) const;
 
   private:
     static constexpr unsigned kTableBits = 11;

@@ -26,6 +26,8 @@ class RecordReader {
 
     Record Next();
     bool cutOff() const noexcept { return cutOff_; }
+    // Where the next record would start: the bytes before it belong to records read.
+    std::size_t position() const noexcept { return pos_; }
 
   private:
     std::span<const std::uint8_t> file_;

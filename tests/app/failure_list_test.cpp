@@ -1,4 +1,5 @@
-// The window's words for a failed file, and the list that keeps each failed file once.
+// The window's words for a failed or kept file and for a run's end, and the list that keeps
+// each such file once.
 #include "failure_list.h"
 #include "problem_text.h"
 #include "qt_translations.h"
@@ -53,6 +54,20 @@ TEST(ProblemText, AReportWithoutAKindKeepsItsOwnReason) {
     EXPECT_EQ(ProblemText(Report("/x", Problem::Other)), "Die Datei kann nicht konvertiert werden");
 }
 
+// Files left in place are no failures: each says so, a kept one with the gate's reason.
+TEST(ProblemText, KeptAndRefusedFilesSayTheyStayed) {
+    EXPECT_EQ(
+        ProblemText(Report("/x", Problem::NotThisProduct, 0, "not a file of this product; kept")),
+        "Keine Datei dieses Produkts; nicht konvertiert, behalten");
+    EXPECT_EQ(ProblemText(Report("/x", Problem::Kept, 0, "kept: C1.IMG: write-protected")),
+              "Behalten: C1.IMG: write-protected");
+    // A reason that does not open with the run's word is given whole; none at all is no
+    // dangling colon.
+    EXPECT_EQ(ProblemText(Report("/x", Problem::Kept, 0, "the image is incomplete")),
+              "Behalten: the image is incomplete");
+    EXPECT_EQ(ProblemText(Report("/x", Problem::Kept)), "Behalten");
+}
+
 // "Alles erkennen" says what it took the file for, after the reason.
 TEST(ProblemText, ARecognisedFileNamesItsProduct) {
     ReportedProblem report = Report("/x/N1.IMG", Problem::NoImage);
@@ -75,6 +90,92 @@ TEST(FailureList, EachFileOnceAndTheReportWithItsKindWins) {
     EXPECT_EQ(list.incompleteCount(), 1);
     EXPECT_EQ(list.text(), "/a\t" + list.entries()[0].reason + "\n/b\t" + list.entries()[1].reason +
                                "\n/c\t" + list.entries()[2].reason + "\n");
+}
+
+// Kept and refused files are listed apart from failures: counted on their own, and after
+// the failures and incomplete pictures, whatever order they arrived in.
+TEST(FailureList, KeptAndRefusedFilesAreListedApartAfterTheFailures) {
+    FailureList list;
+    list.add(Report("/k", Problem::Kept, 0, "kept: k: its bytes are not accounted for"));
+    list.add(Report("/n", Problem::NotThisProduct, 0, "not a file of this product; kept"));
+    list.add(Report("/i", Problem::Incomplete));
+    list.add(Report("/f", Problem::NoImage));
+    EXPECT_EQ(list.failedCount(), 1);
+    EXPECT_EQ(list.incompleteCount(), 1);
+    EXPECT_EQ(list.keptCount(), 1);
+    EXPECT_EQ(list.notProductCount(), 1);
+    QStringList paths;
+    for (const QString& line : list.text().split(u'\n', Qt::SkipEmptyParts))
+        paths << line.section(u'\t', 0, 0);
+    EXPECT_EQ(paths, (QStringList{"/f", "/i", "/k", "/n"}));
+    EXPECT_EQ(list.summary(), QString::fromUtf8("1 Datei konnte nicht konvertiert werden, 1 Bild "
+                                                "ist unvollständig, 1 Rohdatei behalten, 1 Datei "
+                                                "gehört nicht zu diesem Produkt"));
+}
+
+// With deletion on the run reports an incomplete picture's raw file as kept too: the file
+// stays listed once, as incomplete, and is counted among the kept ones.
+TEST(FailureList, AnIncompletePictureWhoseRawFileWasKeptIsListedOnce) {
+    for (const bool keptFirst : {false, true}) {
+        SCOPED_TRACE(keptFirst ? "kept first" : "incomplete first");
+        FailureList list;
+        const ReportedProblem incomplete = Report("/i", Problem::Incomplete);
+        const ReportedProblem kept =
+            Report("/i", Problem::Kept, 0, "kept: the image is incomplete");
+        list.add(keptFirst ? kept : incomplete);
+        list.add(keptFirst ? incomplete : kept);
+        list.add(kept); // a second word of the same changes nothing
+        ASSERT_EQ(list.entries().size(), 1u);
+        EXPECT_EQ(list.entries()[0].kind, FailureList::Kind::Incomplete);
+        EXPECT_EQ(list.entries()[0].reason, ProblemText(incomplete) + "; Rohdatei behalten");
+        EXPECT_EQ(list.incompleteCount(), 1);
+        EXPECT_EQ(list.keptCount(), 1);
+        EXPECT_EQ(list.failedCount(), 0);
+    }
+}
+
+// The status bar at the end of a conversion run: the run's own counts, deletion named only
+// where it was on or did something, refused files apart from the failed ones.
+TEST(EndCountsText, CountsPicturesFailuresDeletionAndRefusedFiles) {
+    const auto summary = [](std::size_t pictures, std::size_t failed, std::size_t deleted,
+                            std::size_t kept, std::size_t notProduct) {
+        RunSummary s;
+        s.pictures = pictures;
+        s.failed = failed;
+        s.deleted = deleted;
+        s.kept = kept;
+        s.notProduct = notProduct;
+        return s;
+    };
+    const struct {
+        RunSummary summary;
+        bool deletionOn;
+        const char* text;
+    } cases[] = {
+        {summary(1, 0, 0, 0, 0), false, "1 Bild geschrieben, keine Fehler"},
+        {summary(0, 2, 0, 0, 0), false,
+         "0 Bilder geschrieben, 2 Dateien konnten nicht konvertiert werden"},
+        {summary(3, 1, 2, 1, 0), true,
+         "3 Bilder geschrieben, 1 Datei konnte nicht konvertiert werden. Rohdateien: 2 gelöscht, 1 "
+         "behalten (Gründe in der Fehlerliste)"},
+        {summary(2, 0, 2, 0, 0), true,
+         "2 Bilder geschrieben, keine Fehler. Rohdateien: 2 gelöscht, keine behalten"},
+        // Switched off during the run after it had deleted: what it did is still told.
+        {summary(2, 0, 1, 0, 0), false,
+         "2 Bilder geschrieben, keine Fehler. Rohdateien: 1 gelöscht, keine behalten"},
+        {summary(1, 0, 0, 0, 3), false,
+         "1 Bild geschrieben, keine Fehler. 3 Dateien gehören nicht zu diesem Produkt (behalten)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EndCountsText(c.summary, c.deletionOn), QString::fromUtf8(c.text));
+
+    RunSummary cut = summary(4, 0, 0, 0, 0);
+    cut.incomplete = 1;
+    cut.decompressed = 2;
+    cut.cancelled = true;
+    EXPECT_EQ(EndCountsText(cut, false),
+              QString::fromUtf8("Abgebrochen: 4 Bilder geschrieben, 2 Bilder dekomprimiert, 1 Bild "
+                                "ist unvollständig, keine Fehler"));
 }
 
 TEST(FailureList, SummaryCountsWithTheRightPlural) {

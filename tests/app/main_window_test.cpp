@@ -5,8 +5,10 @@
 #include "window_fixture.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace halvorin::test {
 namespace {
@@ -257,6 +259,31 @@ TEST_F(WindowTest, ClosingSavesPlacementThenOptionsWithoutEitherOverwritingTheOt
     EXPECT_TRUE(again.currentOptions().jpg);
     EXPECT_FALSE(again.currentOptions().png);
     EXPECT_EQ(PlacementOf(again), (Placement{700, 500, 40, 50}));
+}
+
+// Deleting raw data is named in the status bar for as long as it is on: from the stored
+// setting at start, and the moment the item is toggled.
+TEST_F(WindowTest, TheStatusBarNamesDeletionWhileItIsOn) {
+    QDir().mkpath(appFolder());
+    WriteText(ToStd(appFolder() + "halvorin.ini"), "[Einstellungen]\nRohdaten=1\n");
+    TVoyagermain& w = open();
+    auto* note = w.findChild<QLabel*>("RohdatenLoeschenHinweis");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(w.currentOptions().deleteRaw);
+    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
+    EXPECT_TRUE(note->isVisibleTo(&w));
+
+    item("rohdatenloeschen")->trigger();
+    EXPECT_TRUE(w.deletionText().isEmpty());
+    EXPECT_FALSE(note->isVisibleTo(&w));
+    item("rohdatenloeschen")->trigger();
+    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
+
+    // Not a passing message: a menu item's status tip, which replaces those, leaves it.
+    w.show();
+    w.statusBar()->showMessage(QStringLiteral("Konvertiert Galileo Dateien"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(w.statusBar()->isAncestorOf(note));
 }
 
 TEST_F(WindowTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {

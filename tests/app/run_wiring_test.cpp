@@ -157,7 +157,7 @@ TEST_F(RunWiringTest, PausePressedBeforeARunHoldsItAndSaysSo) {
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(QFile::exists(png()));
     EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
-    EXPECT_TRUE(w.statusText().isEmpty()) << w.statusText().toStdString();
+    EXPECT_EQ(w.statusText(), "1 Bild geschrieben, keine Fehler");
 }
 
 TEST_F(RunWiringTest, CancelStopsAPausedRun) {
@@ -369,8 +369,60 @@ TEST_F(RunWiringTest, FailedFilesAreCountedAndListedEachOnce) {
     item("Galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(w.failures().empty());
-    EXPECT_TRUE(w.statusText().isEmpty()) << w.statusText().toStdString();
+    EXPECT_EQ(w.statusText(), "0 Bilder geschrieben, keine Fehler");
     EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+}
+
+// With deletion on, the end of the run tells what went and what stayed, and the list holds
+// each kept file with its reason. A file of another mission under the product's name is
+// refused: not drawn, kept, and counted apart from the failures.
+TEST_F(RunWiringTest, ADeletionRunCountsKeptAndRefusedFilesApartFromFailures) {
+    const QString folder = galileoFolder();
+    // Write-protected: whatever its decoder proves, the gate keeps it.
+    std::filesystem::permissions(dir / "frames/12345.img", std::filesystem::perms::owner_read);
+    WriteBytes(dir / "frames/99999.img", std::vector<std::uint8_t>(4000, 0));
+    shell->folderAnswers = {folder};
+    TVoyagermain& w = open();
+    item("rohdatenloeschen")->trigger();
+    item("Pause1")->trigger();
+    item("Galileo")->trigger();
+    Settle(100);
+    ASSERT_TRUE(w.runActive());
+    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
+    item("Pause1")->trigger();
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_TRUE(QFile::exists(png()));
+    EXPECT_TRUE(QFile::exists(Q(dir / "frames/12345.img")));
+    EXPECT_TRUE(QFile::exists(Q(dir / "frames/99999.img")));
+    EXPECT_FALSE(QFile::exists(Q(dir / "frames/99999.png")));
+    EXPECT_EQ(w.statusText(),
+              QString::fromUtf8(
+                  "1 Bild geschrieben, keine Fehler. Rohdateien: 0 gelöscht, 1 behalten (Gründe in "
+                  "der Fehlerliste). 1 Datei gehört nicht zu diesem Produkt (behalten)"));
+    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
+    EXPECT_EQ(w.failures().failedCount(), 0);
+    EXPECT_EQ(w.failures().keptCount(), 1);
+    EXPECT_EQ(w.failures().notProductCount(), 1);
+    EXPECT_TRUE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+
+    item("Fehlerliste1")->trigger();
+    const QStringList lines =
+        w.findChild<FailureDialog*>()->shownText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(Q(dir / "frames/12345.img") + "\tBehalten: "))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], Q(dir / "frames/99999.img") +
+                            "\tKeine Datei dieses Produkts; nicht konvertiert, behalten");
+
+    // Switched off, the next run says nothing of deletion.
+    item("rohdatenloeschen")->trigger();
+    EXPECT_TRUE(w.deletionText().isEmpty());
+    std::filesystem::remove(dir / "frames/99999.img");
+    shell->folderAnswers = {folder};
+    item("Galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.statusText(), "0 Bilder geschrieben, keine Fehler");
 }
 
 #ifdef HALVORIN_HAVE_ABOUT

@@ -1,3 +1,4 @@
+#include "cli_observer.h"
 #include "cli_run.h"
 #include "pipeline/picture_readers.h"
 #include "temp_dir.h"
@@ -180,6 +181,76 @@ TEST(RunCli, AutoConvertsEachFileAsItsProductAndNamesItInFailures) {
     EXPECT_EQ(err.find("notes.img"), std::string::npos) << err;
     EXPECT_EQ(test::ReadPng(test::ReadBytes(dir / "1001.png")).pixels,
               std::vector<std::uint8_t>(800 * 800, 40));
+}
+
+// With --delete-raw the summary says what went and what stayed, even at 0; a file the
+// product's pattern let in but its recogniser refused is counted apart from the failures.
+// A kept raw file has its complete picture and is no failure; a refused file was asked
+// for and not converted, so it makes the exit status 1.
+TEST(RunCli, SummaryCountsDeletedKeptAndRefusedFiles) {
+    const struct {
+        std::vector<std::string> extra;
+        bool refused;
+        const char* line;
+        int status;
+    } cases[] = {
+        {{}, false, "galileo: 1 file, 1 picture written, 0 failed\n", kExitOk},
+        {{"--delete-raw"},
+         false,
+         "galileo: 1 file, 1 picture written, 0 failed, 0 deleted, 1 kept\n",
+         kExitOk},
+        {{},
+         true,
+         "galileo: 2 files, 1 picture written, 0 failed, 1 not this product\n",
+         kExitSomeFailed},
+        {{"--delete-raw"},
+         true,
+         "galileo: 2 files, 1 picture written, 0 failed, 0 deleted, 1 kept, 1 not this product\n",
+         kExitSomeFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::TempDir dir;
+        test::WriteBytes(dir / "1001.img", Frame(40));
+        // Write-protected: whatever the decoder proves, the gate keeps the file.
+        fs::permissions(dir / "1001.img", fs::perms::owner_read);
+        if (c.refused) test::WriteBytes(dir / "99999.img", std::vector<std::uint8_t>(4000, 0));
+        std::vector<std::string> args{"galileo", dir.path().string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        std::string out, err;
+        EXPECT_EQ(RunArgs(args, &out, &err), c.status) << err;
+        EXPECT_EQ(out, c.line);
+        EXPECT_TRUE(fs::exists(dir / "1001.img"));
+        EXPECT_TRUE(fs::exists(dir / "1001.png"));
+        EXPECT_EQ(err.find("99999.img: not a file of this product; not converted, kept\n") !=
+                      std::string::npos,
+                  c.refused)
+            << err;
+        EXPECT_EQ(err.find("1001.img: kept: ") != std::string::npos, c.extra.size() == 1) << err;
+        EXPECT_FALSE(fs::exists(dir / "99999.png"));
+    }
+    // The first passes never delete: no count of what they could not do.
+    test::TempDir empty;
+    std::string out;
+    EXPECT_EQ(RunArgs({"voyager-pass1", empty.path().string(), "--delete-raw"}, &out), kExitOk);
+    EXPECT_EQ(out, "voyager-pass1: 0 compressed files, 0 decompressed, 0 cut off, 0 failed\n");
+}
+
+// The run's English detail of a kept or refused file is not said twice.
+TEST(DescribeProblem, KeptAndRefusedFilesAreWordedOnce) {
+    const struct {
+        FileProblem problem;
+        const char* text;
+    } cases[] = {
+        {{"/d/a.img", Problem::Kept, 0, "kept: a.img: write-protected"},
+         "kept: a.img: write-protected"},
+        {{"/d/a.img", Problem::Kept, 0, "kept: the image is incomplete", "cassini"},
+         "taken for cassini: kept: the image is incomplete"},
+        {{"/d/a.img", Problem::Kept, 0, ""}, "kept"},
+        {{"/d/a.img", Problem::NotThisProduct, 0, "not a file of this product; kept"},
+         "not a file of this product; not converted, kept"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DescribeProblem(c.problem), c.text);
 }
 
 TEST(HalvorinCli, ProgramAnswersHelpAndVersion) {

@@ -39,7 +39,9 @@ TEST(PdsCommands, ListedWithTheirCaptions) {
 TEST(PdsCommands, Pathfinder) {
     test::TempDir dir;
     const std::string label = test::LabelText(
-        {"RECORD_BYTES = 128", "LABEL_RECORDS = 1", "LINES = 2", "LINE_SAMPLES = 3"}, 128);
+        {"PDS_VERSION_ID = PDS3", "MISSION_NAME = PATHFINDER", "RECORD_BYTES = 128",
+         "LABEL_RECORDS = 1", "LINES = 2", "LINE_SAMPLES = 3"},
+        128);
     test::WriteBytes(dir / "sub" / "I0001.IMG",
                      test::Join(label, test::WordsMsb({100, 200, 300, 400, 500, 1100})));
     test::WriteBytes(dir / "x0001.img", test::Join(label, test::WordsMsb({1, 2, 3, 4, 5, 6})));
@@ -57,7 +59,8 @@ TEST(PdsCommands, Pathfinder) {
 TEST(PdsCommands, Mgs) {
     test::TempDir dir;
     const std::string label = test::LabelText(
-        {"RECORD_BYTES                   = 4", "^IMAGE                         = 51",
+        {"PDS_VERSION_ID = PDS3", "MISSION_NAME = MARS_GLOBAL_SURVEYOR",
+         "RECORD_BYTES                   = 4", "^IMAGE                         = 51",
          "LINES                        = 2", "LINE_SAMPLES                 = 4"},
         200);
     const auto pixels = test::Pattern(8);
@@ -87,7 +90,10 @@ TEST(PdsCommands, Giotto) {
         test::LabelText({"RECORD_BYTES = 64", "^IMAGE = 2", "LINES = 1", "LINE_SAMPLES = 4"}, 64);
     test::WriteText(dir / "m.lbl", attached);
     test::WriteBytes(dir / "m.img", test::Join(attached, {1, 2, 3, 4}));
-    test::WriteText(dir / "lonely.lbl", detached);
+    // Its ^IMAGE names an image that is not there, nor is one of its own name.
+    std::string lonely = detached;
+    lonely.replace(lonely.find("HMC00271"), 8, "LONELY01");
+    test::WriteText(dir / "lonely.lbl", lonely);
 
     const Outcome o = RunCommand({"giotto", dir.path().string(), "--delete-raw"});
     EXPECT_EQ(o.status, kExitSomeFailed);
@@ -103,7 +109,9 @@ TEST(PdsCommands, Giotto) {
 
 TEST(PdsCommands, Magellan) {
     test::TempDir dir;
-    const auto tile = test::Pattern(2048 + 1024 * 1024);
+    auto tile = test::Pattern(2048 + 1024 * 1024);
+    const std::string vicar = "LBLSIZE=2048  FORMAT='BYTE'  NL=1024  NS=1024  ";
+    std::copy(vicar.begin(), vicar.end(), tile.begin());
     test::WriteBytes(dir / "ff01.img", tile);
     test::WriteBytes(dir / "C01.IMG", tile);
     test::WriteBytes(dir / "f01.img", tile);
@@ -121,7 +129,8 @@ TEST(PdsCommands, Magellan) {
 TEST(PdsCommands, Messenger) {
     test::TempDir dir;
     const std::string label =
-        test::LabelText({"PDS_VERSION_ID       = PDS3", "RECORD_BYTES         = 256",
+        test::LabelText({"PDS_VERSION_ID       = PDS3", "MISSION_NAME = MESSENGER",
+                         "RECORD_BYTES         = 256",
                          "^IMAGE               = 2", "OBJECT = IMAGE", "  LINES        = 1",
                          "  LINE_SAMPLES = 4", "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER",
                          "  SAMPLE_BITS  = 16", "END_OBJECT = IMAGE", "END"},

@@ -73,7 +73,8 @@ TEST(VikingCli, LanderChannelAndCompositeFromOneFrame) {
     std::string out, err;
     EXPECT_EQ(RunArgs({"viking-lander-colour", dir.path().string(), "--delete-raw"}, out, err),
               kExitSomeFailed);
-    EXPECT_EQ(out, "viking-lander-colour: 2 files, 1 picture written, 1 failed\n");
+    EXPECT_EQ(out,
+              "viking-lander-colour: 2 files, 1 picture written, 1 failed, 1 deleted, 0 kept\n");
     EXPECT_NE(err.find("22B013.blu"), std::string::npos) << err;
     const auto colour = test::ReadPng(test::ReadBytes(dir / "22A012col.png"));
     ASSERT_EQ(colour.channels, 3);

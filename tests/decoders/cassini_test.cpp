@@ -238,6 +238,8 @@ TEST_P(CassiniBadLabels, FailWithAReasonAndWriteNothing) {
     } catch (const DecodeError& e) {
         EXPECT_EQ(e.path(), input);
         EXPECT_STRNE(e.what(), "");
+    } catch (const LabelValueError& e) { // a value its keyword cannot take
+        EXPECT_STRNE(e.what(), "");
     }
     EXPECT_FALSE(fs::exists(dir / "W1234567890_1.lbl"));
 }
@@ -269,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Labelled("RECSIZE=4294967336  NL=10  NS=40  ")},
                       BadCase{"NlZero", Labelled("RECSIZE=40  NL=0  NS=40  ")},
                       BadCase{"NlMissing", Labelled("RECSIZE=40  NS=40  ")},
-                      BadCase{"NsWithABlank", Labelled("RECSIZE=40  NL=10  NS= 40  ")},
+                      BadCase{"NsSplitByABlank", Labelled("RECSIZE=40  NL=10  NS=4 0  ")},
                       BadCase{"ClaimsAHugeImage", Labelled("RECSIZE=130000  NL=65000  NS=65000  ")},
                       BadCase{"HeaderRecordsBeyondTheFile",
                               Labelled("RECSIZE=40  NL=10  NS=40  NLB=2000000000  ")},

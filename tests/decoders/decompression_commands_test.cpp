@@ -1,6 +1,8 @@
 #include "decoders.h"
 #include "decompression_pass.h"
+#include "decompression_record.h"
 #include "errors.h"
+#include "file_identity.h"
 #include "labels.h"
 #include "rawdata.h"
 #include "run.h"
@@ -59,13 +61,22 @@ std::size_t ImqLabelLength() {
     return ScanLinesAndSamples(raw, samples, lines);
 }
 
+// The label side file the first pass writes: the label as text, then the promise of a
+// record of the decompression.
 std::vector<std::uint8_t> Converted(void (*convert)(RawData&, std::ptrdiff_t)) {
     RawData raw;
     const auto bytes = ImqBytes();
     raw.assign(bytes.data(), bytes.size());
     const std::size_t n = ImqLabelLength();
     convert(raw, static_cast<std::ptrdiff_t>(n));
-    return {raw.data(), raw.data() + n};
+    std::vector<std::uint8_t> text(raw.data(), raw.data() + n);
+    const std::string pending = imq::PendingSuffix();
+    text.insert(text.end(), pending.begin(), pending.end());
+    return text;
+}
+
+std::size_t SideFileLength() {
+    return ImqLabelLength() + imq::PendingSuffix().size();
 }
 
 using test::CdLine;
@@ -177,8 +188,8 @@ TEST_F(DecompressionPass, TwelveFilesOfWhichThreeNeedDecompressing) {
     EXPECT_EQ(ReadText(tree() / "c01.LBL"), "old");
     EXPECT_FALSE(fs::exists(tree() / "c01.lbl"));
     EXPECT_EQ(ReadText(tree() / "c10.lbl"), "old");
-    EXPECT_EQ(ReadBytes(tree() / "c02.lbl").size(), ImqLabelLength());
-    EXPECT_EQ(ReadBytes(tree() / "sub/C11.lbl").size(), ImqLabelLength());
+    EXPECT_EQ(ReadBytes(tree() / "c02.lbl").size(), SideFileLength());
+    EXPECT_EQ(ReadBytes(tree() / "sub/C11.lbl").size(), SideFileLength());
 
     const auto lines = Lines(ReadText(result.script));
     ASSERT_GE(lines.size(), 2u);
@@ -277,9 +288,68 @@ TEST_F(DecompressionPass, OnlyTheLabelIsReadForTheLabel) {
     RunSettings settings;
     const RunSummary result =
         ConvertTree(*FindCommand("voyager-pass1"), tree(), settings, control_, recorder_);
-    EXPECT_EQ(ReadBytes(tree() / "c01.lbl").size(), ImqLabelLength());
+    EXPECT_EQ(ReadBytes(tree() / "c01.lbl").size(), SideFileLength());
     EXPECT_EQ(result.failed, 1u);
     EXPECT_FALSE(fs::exists(tree() / "c01.xxx"));
+}
+
+struct SideFileCase {
+    const char* name;
+    const char* sideFile; // there before the pass; empty: none
+    std::string content;  // its content
+    bool recorded;        // the pass leaves the record in it
+};
+
+// The in-process first pass notes what it decompressed in the label side file it wrote, or
+// in one it wrote before, once the image is on disk; a side file it did not write (an
+// archive's, or an older version's plain label) is never touched.
+TEST(InProcessFirstPass, RecordsTheDecompressionInItsOwnSideFileOnly) {
+    const fs::path sample = test::SamplesDir() / "imq/real/C2064910.IMQ";
+    if (!fs::exists(sample)) GTEST_SKIP() << "no sample at " << sample;
+    const std::string label = "\r\nRECORD_TYPE = VARIABLE_LENGTH\r\nEND ";
+    imq::DecompressionRecord earlier;
+    earlier.width = 800;
+    const std::vector<SideFileCase> cases = {
+        {"none", "", "", true},
+        {"ours, pending", "C2064910.lbl", label + imq::PendingSuffix(), true},
+        {"ours, from an earlier decompression", "C2064910.lbl",
+         label + "\r\n" + imq::RecordLine(earlier) + "\r\n", true},
+        {"ours in capitals", "C2064910.LBL", label + imq::PendingSuffix(), true},
+        {"an archive's", "C2064910.LBL", "PDS_VERSION_ID = PDS3\r\nEND\r\n", false},
+        {"an older version's plain label", "C2064910.lbl", label, false},
+    };
+    for (const SideFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::copy_file(sample, dir / "C2064910.IMQ");
+        if (*c.sideFile) WriteText(dir / c.sideFile, c.content);
+        RunControl control;
+        Recorder recorder;
+        const RunSummary summary =
+            ConvertTree(*FindCommand("voyager-pass1"), dir.path(), {}, control, recorder);
+        EXPECT_EQ(summary.decompressed, 1u);
+        const fs::path side = dir / (*c.sideFile ? c.sideFile : "C2064910.lbl");
+        const auto bytes = ReadBytes(side);
+        const imq::FoundRecord found = imq::FindRecord(bytes);
+        if (!c.recorded) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.content);
+            continue;
+        }
+        ASSERT_EQ(found.state, imq::RecordState::Present);
+        const auto identity = CurrentIdentity(dir / "C2064910.IMQ");
+        ASSERT_TRUE(identity);
+        imq::DecompressionRecord expected;
+        expected.imqBytes = identity->size;
+        expected.imqMtimeNs = identity->mtimeNs;
+        expected.width = 800;
+        expected.height = 800;
+        expected.checksum = imq::PixelChecksumOf(ReadBytes(dir / "C2064910.xxx"));
+        EXPECT_EQ(found.record, expected);
+        // Written by the pass itself: the label as text before the record.
+        if (!*c.sideFile) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "\r\n");
+        }
+    }
 }
 
 } // namespace

@@ -146,8 +146,9 @@ TEST(Galileo, NameFilterWantsFourCharactersThatReadAsANumber) {
         EXPECT_EQ(GalileoNameFilter(fs::path("/v") / name), converted) << name;
 }
 
-// Files named like frames with no image behind a label: each is a failed file, so the
-// run writes no picture and, with deletion on, deletes nothing.
+// Files named like frames with no image behind a label: none is taken for a frame (the
+// one too large to be one fails unread), so the run writes no picture and, with deletion
+// on, deletes nothing.
 TEST(Galileo, FilesWithoutAnImageFailAndAreKept) {
     test::TempDir dir;
     auto cut = GalileoFile(831488, 13000);
@@ -186,7 +187,8 @@ TEST(Galileo, FilesWithoutAnImageFailAndAreKept) {
     control.setOptions(RunOptions{false, false, true, true, false}); // PNG, delete raw data
     const RunSummary summary =
         ConvertTree(*FindCommand("galileo"), dir / "tree", {}, control, observer);
-    EXPECT_EQ(summary.failed, 5u);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(summary.notProduct, 4u);
     EXPECT_EQ(summary.pictures, 0u);
     for (int k = 1; k <= 5; ++k) {
         const std::string stem = "1000" + std::to_string(k);

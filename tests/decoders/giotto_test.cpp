@@ -126,10 +126,17 @@ TEST(Giotto, MissingImageFileIsNamed) {
 
 TEST(Giotto, LabelWindowEndsAtTheLabelsEnd) {
     test::TempDir dir;
-    // LINES has no value before the label file ends: nothing beyond it is read.
+    // LINES has no value before the label file ends: nothing beyond it is read, and an
+    // empty value is none LINES can take.
     test::WriteText(dir / "g.lbl", "LINE_SAMPLES = 4\r\nSAMPLE_BITS = 8\r\nLINES =");
     test::WriteBytes(dir / "g.img", test::Pattern(16));
-    EXPECT_THROW(Decode(dir / "g.lbl"), DecodeError);
+    try {
+        Decode(dir / "g.lbl");
+        FAIL() << "decoded";
+    } catch (const LabelValueError& e) {
+        EXPECT_EQ(e.keyword(), "LINES");
+        EXPECT_EQ(e.value(), "");
+    }
 }
 
 struct IdentifyCase {

@@ -11,6 +11,9 @@
 #include "second_pass.h"
 #include "temp_dir.h"
 
+#include <cctype>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <png.h>
@@ -186,8 +189,9 @@ TEST(ImqTwoPasses, ACutOffCompressedFileIsNeverDeleted) {
         ConvertTree(*FindCommand("voyager-pass1"), dir.path(), {}, control, observer);
     EXPECT_EQ(pass1.incomplete, 1u);
     EXPECT_EQ(pass1.decompressed, 0u);
-    EXPECT_NE(observer.incomplete.find("405"), std::string::npos) << observer.incomplete;
-    EXPECT_EQ(ReadBytes(dir / "c2064910.xxx").size(), 405u * 800u) << "pcdcomp's short file";
+    // The cut falls inside line 405, which is left out.
+    EXPECT_NE(observer.incomplete.find("404"), std::string::npos) << observer.incomplete;
+    EXPECT_EQ(ReadBytes(dir / "c2064910.xxx").size(), 404u * 800u) << "pcdcomp's short file";
 
     const RunSummary pass2 =
         ConvertTree(*FindCommand("voyager-pass2"), dir.path(), {}, control, observer);
@@ -197,6 +201,245 @@ TEST(ImqTwoPasses, ACutOffCompressedFileIsNeverDeleted) {
     EXPECT_TRUE(fs::exists(dir / "c2064910.imq"));
     EXPECT_TRUE(fs::exists(dir / "c2064910.xxx"));
 }
+
+// How the two passes run: the window's (a script runs pcdcomp), the CLI's (the first pass
+// decompresses in-process), or "auto" (both passes in one run).
+enum class Passes { Script, InProcess, Auto };
+
+using Hook = std::function<void(const fs::path& imq)>;
+
+struct TwoPassCase {
+    const char* name;
+    const char* sample; // below imq/real; copied under its name in lower case
+    Hook beforePass1;   // damage to the compressed file, or a side file there already
+    Hook betweenPasses; // not for "auto", which has no time between
+    bool deleted;       // the .imq and .xxx go, for a picture equal to the intact file's
+    const char* why;    // in the reason it is kept; "": whatever the passes say
+};
+
+fs::path Beside(const fs::path& imq, const char* ext) {
+    return fs::path(imq).replace_extension(ext);
+}
+
+Hook Truncate(std::size_t bytes) {
+    return [bytes](const fs::path& imq) { fs::resize_file(imq, fs::file_size(imq) - bytes); };
+}
+
+// Keeps the first `records` records of the file: a cut that leaves no partial record.
+Hook KeepRecords(std::size_t records) {
+    return [records](const fs::path& imq) {
+        const auto bytes = ReadBytes(imq);
+        std::size_t pos = 0;
+        for (std::size_t i = 0; i < records; ++i) {
+            const std::size_t length = bytes[pos] | std::size_t{bytes[pos + 1]} << 8;
+            pos += 2 + length + length % 2;
+        }
+        fs::resize_file(imq, pos);
+    };
+}
+
+Hook Append(std::vector<std::uint8_t> more) {
+    return [more](const fs::path& imq) {
+        auto bytes = ReadBytes(imq);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        test::WriteBytes(imq, bytes);
+    };
+}
+
+// Replaces text of the same length inside the file.
+Hook Edit(const fs::path& file, std::string from, std::string to) {
+    return [=](const fs::path& imq) {
+        const fs::path path = file.empty() ? imq : Beside(imq, file.c_str());
+        auto bytes = ReadBytes(path);
+        std::string text(bytes.begin(), bytes.end());
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        test::WriteText(path, text);
+    };
+}
+
+Hook WriteBeside(const char* ext, std::function<std::vector<std::uint8_t>(const fs::path&)> bytes) {
+    return [=](const fs::path& imq) { test::WriteBytes(Beside(imq, ext), bytes(imq)); };
+}
+
+std::vector<std::uint8_t> SampleBytes(const char* name) {
+    return ReadBytes(Real() / name);
+}
+
+// The side file without its last line, the record: as a label alone.
+std::vector<std::uint8_t> WithoutRecord(const fs::path& imq) {
+    auto bytes = ReadBytes(Beside(imq, ".lbl"));
+    std::string text(bytes.begin(), bytes.end());
+    text.erase(text.rfind("\r\n/* HALVORIN"));
+    return {text.begin(), text.end()};
+}
+
+const TwoPassCase kTwoPassCases[] = {
+    {"whole Voyager image", "C2064910.IMQ", {}, {}, true, ""},
+    {"whole Viking Orbiter image", "F427A03.IMQ", {}, {}, true, ""},
+    {"truncated by 200 bytes", "C2064910.IMQ", Truncate(200), {}, false, "incomplete"},
+    // Its last record is odd: the pad byte behind it holds nothing of the image.
+    {"without the pad byte at its end", "C2064910.IMQ", Truncate(1), {}, true, ""},
+    {"truncated by 2 bytes", "C2064910.IMQ", Truncate(2), {}, false, "incomplete"},
+    {"cut after image line 700", "C2064910.IMQ", KeepRecords(60 + 700), {}, false, "incomplete"},
+    {"cut before the first image line", "F427A03.IMQ", KeepRecords(60 + 4 + 1056), {}, false, ""},
+    {"200 bytes appended",
+     "C2064910.IMQ",
+     Append(std::vector<std::uint8_t>(200, 0)),
+     {},
+     false,
+     "200 bytes follow its last image line"},
+    {"a line record appended",
+     "C2064910.IMQ",
+     Append({4, 0, 1, 2, 3, 4}),
+     {},
+     false,
+     "6 bytes follow its last image line"},
+    {"a label CHECKSUM the pixels do not sum to",
+     "F427A03.IMQ",
+     Edit("", "= 66748461", "= 66748462"),
+     {},
+     false,
+     "incomplete"},
+    {"an archive's label side file there before",
+     "C2064910.IMQ",
+     WriteBeside(".lbl",
+                 [](const fs::path&) {
+                     const std::string text = "PDS_VERSION_ID = PDS3\r\n LINES = 800\r\nEND\r\n";
+                     return std::vector<std::uint8_t>(text.begin(), text.end());
+                 }),
+     {},
+     false,
+     "holds no record"},
+    {"an all-zero .xxx of the right size",
+     "C2064910.IMQ",
+     {},
+     WriteBeside(".xxx", [](const fs::path&) { return std::vector<std::uint8_t>(640000, 0); }),
+     false,
+     "its checksum differs"},
+    {"the .xxx of another .imq",
+     "C2064910.IMQ",
+     {},
+     WriteBeside(".xxx", [](const fs::path&) { return SampleBytes("C2065022.raw4"); }),
+     false,
+     "its checksum differs"},
+    {"the .xxx written again with the same bytes",
+     "C2064910.IMQ",
+     {},
+     WriteBeside(".xxx", [](const fs::path&) { return SampleBytes("C2064910.raw4"); }),
+     true,
+     ""},
+    {"a .lbl without the record",
+     "C2064910.IMQ",
+     {},
+     WriteBeside(".lbl", WithoutRecord),
+     false,
+     "holds no record"},
+    {"a record edited",
+     "C2064910.IMQ",
+     {},
+     Edit(".lbl", "WIDTH=800", "WIDTH=801"),
+     false,
+     "801 x 800"},
+    {"the .imq touched",
+     "C2064910.IMQ",
+     {},
+     [](const fs::path& imq) {
+         fs::last_write_time(imq, fs::last_write_time(imq) + std::chrono::seconds(1));
+     },
+     false,
+     "changed or replaced since it was read"},
+    {"the .imq replaced by another",
+     "C2064910.IMQ",
+     {},
+     [](const fs::path& imq) { test::WriteBytes(imq, SampleBytes("C2065022.IMQ")); },
+     false,
+     "changed or replaced since it was read"},
+};
+
+class ImqTwoPassDeletion : public ::testing::TestWithParam<Passes> {
+  protected:
+    // Both passes over tree with deletion on, as the mode runs them.
+    void run(const fs::path& tree, const fs::path& scripts, const TwoPassCase& c, bool voyager,
+             Collect& observer) {
+        RunControl control;
+        control.setOptions(RunOptions{false, false, true, true, false});
+        if (GetParam() == Passes::Auto) {
+            ConvertTree(*FindCommand("auto"), tree, {}, control, observer);
+            return;
+        }
+        RunSettings first;
+        if (GetParam() == Passes::Script) {
+            first.scriptFolder = scripts;
+            first.programFolder = fs::path(HALVORIN_BINARY_DIR) / "bin";
+        }
+        const RunSummary pass1 =
+            ConvertTree(*FindCommand(voyager ? "voyager-pass1" : "viking-orbiter-pass1"), tree,
+                        first, control, observer);
+        if (GetParam() == Passes::Script) RunScriptAndWait(pass1.script);
+        const fs::path imq = tree / ToLower(c.sample);
+        if (c.betweenPasses) c.betweenPasses(imq);
+        ConvertTree(*FindCommand(voyager ? "voyager-pass2" : "viking-orbiter-pass2"), tree, {},
+                    control, observer);
+    }
+
+    static std::string ToLower(std::string text) {
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    }
+};
+
+// Deletion on, over damaged and tampered copies of the real files: the compressed file
+// and its .xxx go only when the picture is the picture of the intact file, and a whole
+// real file still goes.
+TEST_P(ImqTwoPassDeletion, DeletesOnlyForThePictureOfTheIntactFile) {
+    if (!fs::exists(Real())) GTEST_SKIP() << "no sample files at " << Real();
+    if (GetParam() == Passes::Script && !fs::exists(fs::path(HALVORIN_BINARY_DIR) / "bin/pcdcomp"))
+        GTEST_SKIP() << "pcdcomp is not built";
+    for (const TwoPassCase& c : kTwoPassCases) {
+        if (GetParam() == Passes::Auto && c.betweenPasses) continue;
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path imq = dir / "tree" / ToLower(c.sample);
+        fs::create_directories(imq.parent_path());
+        test::WriteBytes(imq, SampleBytes(c.sample));
+        if (c.beforePass1) c.beforePass1(imq);
+        const bool voyager = c.sample[0] == 'C';
+        Collect observer;
+        run(dir / "tree", dir.path(), c, voyager, observer);
+        if (c.deleted) {
+            EXPECT_EQ(observer.failures, "");
+        } else if (*c.why) {
+            EXPECT_NE(observer.failures.find(c.why), std::string::npos) << observer.failures;
+        }
+
+        EXPECT_EQ(!fs::exists(imq), c.deleted);
+        EXPECT_EQ(!fs::exists(Beside(imq, ".xxx")), c.deleted);
+        EXPECT_TRUE(fs::exists(Beside(imq, ".lbl")));
+        const Grey picture = ReadPngGrey(Beside(imq, ".png"));
+        if (c.deleted) {
+            EXPECT_TRUE(picture.pixels ==
+                        ReadBytes((Real() / c.sample).replace_extension(".raw4")));
+        }
+    }
+}
+
+std::string PassesName(const ::testing::TestParamInfo<Passes>& param) {
+    switch (param.param) {
+    case Passes::Script:
+        return "Script";
+    case Passes::InProcess:
+        return "InProcess";
+    case Passes::Auto:
+        break;
+    }
+    return "Auto";
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, ImqTwoPassDeletion,
+                         ::testing::Values(Passes::Script, Passes::InProcess, Passes::Auto),
+                         PassesName);
 
 } // namespace
 } // namespace halvorin

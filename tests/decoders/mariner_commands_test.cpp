@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kRecord = 968;
 
-// Raw files carry an EBCDIC label ("LABEL" is D3 C1 C2 C5 D3), archive files an ASCII one;
+// Raw files carry an EBCDIC label ("MARINER" is D4 C1 D9 C9 D5 C5 D9), archive files an
+// ASCII one; the label names the mission, as the deletion gate wants;
 // the pixel bytes differ with the seed so that no two pictures of a test are alike.
 std::vector<std::uint8_t> MarinerFile(std::size_t records, bool raw, int seed) {
     std::vector<std::uint8_t> bytes(records * kRecord);
@@ -24,8 +25,8 @@ std::vector<std::uint8_t> MarinerFile(std::size_t records, bool raw, int seed) {
         bytes[k] = static_cast<std::uint8_t>((k % kRecord) * 3 + (k / kRecord) * 5 +
                                              static_cast<std::size_t>(seed) * 11);
     const std::vector<std::uint8_t> label =
-        raw ? std::vector<std::uint8_t>{0xD3, 0xC1, 0xC2, 0xC5, 0xD3}
-            : std::vector<std::uint8_t>{'L', 'A', 'B', 'E', 'L'};
+        raw ? std::vector<std::uint8_t>{0xD4, 0xC1, 0xD9, 0xC9, 0xD5, 0xC5, 0xD9}
+            : std::vector<std::uint8_t>{'M', 'A', 'R', 'I', 'N', 'E', 'R'};
     std::copy(label.begin(), label.end(), bytes.begin());
     return bytes;
 }
@@ -147,9 +148,9 @@ TEST(MarinerCommands, RawRunNamesOutputsWithoutTheDotAndASecondRunConvertsNothin
     ExpectPicture(dir / "MME_0124002.png", b, 0);
     ExpectPicture(dir / "sub" / "mme_01251.png", c, 0);
     ExpectPicture(dir / "sub" / "mme_01260001.png", d, 0);
-    EXPECT_EQ(Text(dir / "mme_0123001.lbl"), "LABEL");
-    EXPECT_EQ(Text(dir / "MME_0124002.lbl"), "LABEL");
-    EXPECT_EQ(Text(dir / "sub" / "mme_01260001.lbl"), "LABEL");
+    EXPECT_EQ(Text(dir / "mme_0123001.lbl"), "MARINER");
+    EXPECT_EQ(Text(dir / "MME_0124002.lbl"), "MARINER");
+    EXPECT_EQ(Text(dir / "sub" / "mme_01260001.lbl"), "MARINER");
     EXPECT_FALSE(fs::exists(dir / "mme_0123.png")); // the archive file was passed over
     EXPECT_FALSE(fs::exists(dir / "mve_0001001.png"));
 
@@ -268,14 +269,13 @@ TEST(MarinerCommands, ArchiveRunConvertsImgFilesOfAnyCase) {
     const auto outcome = RunCommand("mariner9-pds", dir.path());
     EXPECT_EQ(outcome->summary.files, 3u);
     EXPECT_EQ(outcome->summary.pictures, 2u);
-    EXPECT_EQ(outcome->summary.failed, 1u);
+    // Too short for a label record and a line: no Mariner file, so not drawn.
+    EXPECT_EQ(outcome->summary.notProduct, 1u);
     ASSERT_EQ(outcome->recorder.failures.size(), 1u);
     EXPECT_NE(outcome->recorder.failures[0].find("mr9short.img"), std::string::npos);
-    EXPECT_NE(outcome->recorder.failures[0].find("968-byte records"), std::string::npos)
-        << outcome->recorder.failures[0];
     ExpectPicture(dir / "mr9a0001.png", a, 136);
     ExpectPicture(dir / "deep" / "MR9A0002.png", b, 136);
-    EXPECT_EQ(Text(dir / "deep" / "MR9A0002.lbl"), "LABEL");
+    EXPECT_EQ(Text(dir / "deep" / "MR9A0002.lbl"), "MARINER");
     EXPECT_FALSE(fs::exists(dir / "mr9short.png"));
     EXPECT_FALSE(fs::exists(dir / "mr9short.lbl"));
     EXPECT_FALSE(fs::exists(dir / "mme_0123001.png"));
@@ -295,7 +295,7 @@ TEST(MarinerCommands, RawFileGoesOnlyAfterACompletePicture) {
     const auto outcome = RunCommand("mariner9-raw", dir.path(), options);
     EXPECT_EQ(outcome->summary.pictures, 1u);
     EXPECT_EQ(outcome->summary.incomplete, 1u);
-    EXPECT_EQ(outcome->summary.failed, 1u);
+    EXPECT_EQ(outcome->summary.notProduct, 1u);
     EXPECT_TRUE(fs::exists(dir / "mme_0123001.png"));
     EXPECT_FALSE(fs::exists(dir / "mme_0123.001"));
     cut.resize(4 * kRecord);

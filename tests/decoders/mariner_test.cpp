@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace halvorin {
@@ -50,6 +51,7 @@ struct Decoded {
     DecodeResult result;
     Bitmap bitmap{800, 800, PixelFormat::Grey8};
     BrightnessRange range;
+    std::optional<IoError> sideFileError; // the context's, as the run reports it
 };
 
 Decoded Decode(const fs::path& input, bool stretch = false) {
@@ -57,6 +59,7 @@ Decoded Decode(const fs::path& input, bool stretch = false) {
     RawData raw;
     DecodeContext context{raw, d.bitmap, d.range, stretch, input};
     d.result = DecodeMariner(input, context);
+    d.sideFileError = context.sideFileError;
     return d;
 }
 
@@ -244,8 +247,8 @@ TEST(Mariner, AnExistingSideFileStays) {
     test::WriteText(dir / "MME_0123001.LBL", "mine");
     test::WriteBytes(dir / "mr9a0001.img", MarinerFile(2, Ascii("NEW")));
     test::WriteText(dir / "mr9a0001.lbl", "mine too");
-    Decode(dir / "mme_0123.001");
-    Decode(dir / "mr9a0001.img");
+    EXPECT_TRUE(Decode(dir / "mme_0123.001").sideFileError) << "kept, and said so";
+    EXPECT_TRUE(Decode(dir / "mr9a0001.img").sideFileError);
     EXPECT_FALSE(fs::exists(dir / "mme_0123001.lbl"));
     const auto kept = test::ReadBytes(dir / "MME_0123001.LBL");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "mine");
@@ -253,18 +256,16 @@ TEST(Mariner, AnExistingSideFileStays) {
     EXPECT_EQ(std::string(kept2.begin(), kept2.end()), "mine too");
 }
 
-TEST(Mariner, SideFileThatCannotBeWrittenFailsTheFile) {
+TEST(Mariner, SideFileThatCannotBeWrittenIsReportedWithThePicture) {
     // A raw name of 254 characters gives a side file name of 257, too long for any file
     // system: holds for root too.
     test::TempDir dir;
     const std::string name = "mme_0" + std::string(245, '1') + ".001";
     test::WriteBytes(dir / name, MarinerFile(2, ToEbcdic("L")));
-    try {
-        Decode(dir / name);
-        ADD_FAILURE() << "decoded without its side file";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.error(), ENAMETOOLONG) << e.what();
-    }
+    const Decoded d = Decode(dir / name);
+    EXPECT_EQ(d.result.rows, 1);
+    ASSERT_TRUE(d.sideFileError);
+    EXPECT_EQ(d.sideFileError->error(), ENAMETOOLONG) << d.sideFileError->what();
 }
 
 struct StretchCase {

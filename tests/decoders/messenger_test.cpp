@@ -1,16 +1,24 @@
 #include "errors.h"
 #include "pds_decoders.h"
 #include "pds_fixtures.h"
+#include "run.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <mutex>
+#include <string_view>
 
 namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
 using test::Decoded;
+
+std::vector<std::uint8_t> Of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 Decoded Decode(const fs::path& input) {
     return test::DecodeFile(DecodeMessenger, input);
@@ -137,15 +145,72 @@ TEST(Messenger, AllEqualSamplesGiveFlatBlack) {
     EXPECT_TRUE(test::AllBlack(d.bitmap));
 }
 
-TEST(Messenger, LabelCopyIsReplacedEachTime) {
+// The archive's own EN5.LBL beside the image is never replaced by our copy: the picture is
+// still made, and the kept file is reported. Our own copy from an earlier run is no conflict.
+TEST(Messenger, ALabelFileNotOursIsKeptAndReported) {
     test::TempDir dir;
     test::WriteBytes(dir / "EN5.IMG", test::Join(std::string(20, 'A'), test::Pattern(128 * 128)));
     test::WriteText(dir / "EN5.LBL", "old content");
-    Decode(dir / "EN5.IMG");
-    EXPECT_EQ(test::ReadBytes(dir / "EN5.LBL"), std::vector<std::uint8_t>(20, 'A'));
-    Decode(dir / "EN5.IMG");
-    EXPECT_EQ(test::ReadBytes(dir / "EN5.LBL"), std::vector<std::uint8_t>(20, 'A'));
+    const Decoded kept = Decode(dir / "EN5.IMG");
+    EXPECT_EQ(kept.result.rows, 128);
+    EXPECT_EQ(test::ReadBytes(dir / "EN5.LBL"), Of("old content"));
     EXPECT_FALSE(fs::exists(dir / "EN5.lbl"));
+    ASSERT_TRUE(kept.sideFileError);
+    EXPECT_EQ(kept.sideFileError->path(), dir / "EN5.LBL");
+
+    fs::remove(dir / "EN5.LBL");
+    EXPECT_FALSE(Decode(dir / "EN5.IMG").sideFileError);
+    EXPECT_FALSE(Decode(dir / "EN5.IMG").sideFileError);
+    EXPECT_EQ(test::ReadBytes(dir / "EN5.lbl"), std::vector<std::uint8_t>(20, 'A'));
+}
+
+// The same through a whole run that may delete raw files: the picture is written, the kept
+// label named as a file problem, and the raw file stays, as does the label byte for byte.
+TEST(Messenger, ARunKeepsTheRawFileBesideALabelNotOurs) {
+    test::TempDir dir;
+    const std::string label = test::LabelText(
+        {"PDS_VERSION_ID = PDS3", "RECORD_BYTES = 256", "^IMAGE = 2", "MISSION_NAME = MESSENGER",
+         "INSTRUMENT_ID = MDIS-NAC", "OBJECT = IMAGE", "LINES = 1", "LINE_SAMPLES = 4",
+         "SAMPLE_TYPE = MSB_UNSIGNED_INTEGER", "SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"},
+        256);
+    const auto raw = test::Join(label, test::WordsMsb({985, 2009, 1497, 985}));
+    test::WriteBytes(dir / "EN0001.IMG", raw);
+    const std::string archive = "PDS_VERSION_ID = PDS3\r\n^IMAGE = \"EN0001.IMG\"\r\nEND\r\n";
+    test::WriteText(dir / "EN0001.LBL", archive);
+
+    struct Problems : RunObserver {
+        std::mutex mutex;
+        std::vector<FileProblem> seen;
+        void fileProblem(const FileProblem& p) override {
+            std::lock_guard lock(mutex);
+            seen.push_back(p);
+        }
+    } problems;
+    RunControl control;
+    RunOptions options;
+    options.png = true;
+    options.deleteRaw = true;
+    control.setOptions(options);
+    RunSettings settings;
+    settings.jobs = 2;
+    const RunSummary summary =
+        ConvertTree(*FindCommand("messenger"), dir.path(), settings, control, problems);
+
+    EXPECT_TRUE(fs::exists(dir / "EN0001.png"));
+    EXPECT_EQ(test::ReadBytes(dir / "EN0001.IMG"), raw);
+    EXPECT_EQ(test::ReadBytes(dir / "EN0001.LBL"), Of(archive));
+    EXPECT_FALSE(fs::exists(dir / "EN0001.lbl"));
+    EXPECT_EQ(summary.deleted, 0u);
+    const auto named = std::find_if(problems.seen.begin(), problems.seen.end(), [&](auto& p) {
+        return p.path == dir / "EN0001.LBL" && p.problem == Problem::CannotWrite;
+    });
+    ASSERT_NE(named, problems.seen.end());
+    EXPECT_EQ(named->detail, "exists with other contents; kept");
+    const auto kept = std::find_if(problems.seen.begin(), problems.seen.end(), [&](auto& p) {
+        return p.path == dir / "EN0001.IMG" && p.problem == Problem::Kept;
+    });
+    ASSERT_NE(kept, problems.seen.end());
+    EXPECT_NE(kept->detail.find("EN0001.LBL"), std::string::npos) << kept->detail;
 }
 
 class MessengerTooSmall : public ::testing::TestWithParam<std::pair<const char*, std::size_t>> {};
@@ -232,8 +297,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 32,
                                 FloatsLsb({0.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(),
                                            1.5f, 2.0f, 2.5f}),
-                                {0, 51, 0, 153, 204, 255}}),
+                                {0, 51, 0, 153, 204, 255}},
+                      // The null pixel of ISIS, undeclared, and a stray 1e32: black, and
+                      // out of the range.
+                      LabelCase{"PcRealWithSpecialValues",
+                                "PC_REAL",
+                                32,
+                                FloatsLsb({0.0f, 0.5f, std::bit_cast<float>(0xFF7FFFFBu), 1.5f,
+                                           1e32f, 2.5f}),
+                                {0, 51, 0, 153, 0, 255}}),
     [](const ::testing::TestParamInfo<LabelCase>& c) { return std::string(c.param.name); });
+
+// A float frame's declared fill, written as a real or as the bit pattern of a float,
+// takes no part in the range and draws black, in both stretch modes.
+TEST(Messenger, DeclaredFloatFillIsBlackAndOutOfTheRange) {
+    for (const char* fill : {"MISSING_CONSTANT = -100.0", "CORE_NULL = 16#C2C80000#",
+                             "INVALID_CONSTANT = -1.0E2 <DN>"}) {
+        for (const StretchMode mode : {StretchMode::MinMax, StretchMode::Percentile}) {
+            SCOPED_TRACE(testing::Message() << fill << ", mode " << static_cast<int>(mode));
+            test::TempDir dir;
+            const std::string label = test::LabelText(
+                {"^IMAGE = 2", "RECORD_BYTES = 256", "OBJECT = IMAGE", "  LINES = 1",
+                 "  LINE_SAMPLES = 6", "  SAMPLE_TYPE = IEEE_REAL", "  SAMPLE_BITS = 32",
+                 std::string("  ") + fill, "END_OBJECT = IMAGE", "END"},
+                256);
+            test::WriteBytes(dir / "CN9.IMG",
+                             test::Join(label, FloatsMsb({0.0f, 0.5f, -100.0f, 1.5f, 2.0f, 2.5f})));
+            RawData raw;
+            Bitmap bitmap(7, 7, PixelFormat::Grey8);
+            BrightnessRange range;
+            CompanionBuffers companions;
+            DecodeContext context{raw, bitmap, range, false, dir / "CN9.IMG", &companions};
+            context.stretchMode = mode;
+            EXPECT_TRUE(DecodeMessenger(dir / "CN9.IMG", context).complete);
+            // Six samples: the percentile points are the extremes of the five measured.
+            EXPECT_EQ(bitmap.pixels(), (std::vector<std::uint8_t>{0, 51, 0, 153, 204, 255}));
+        }
+    }
+}
 
 TEST(Messenger, UndrawableSampleTypeFails) {
     test::TempDir dir;

@@ -105,6 +105,7 @@ struct FailCase {
     const char* name;
     std::vector<std::string> label;
     std::size_t dataBytes;
+    const char* refused = nullptr; // the keyword named where the label reader refuses its value
 };
 
 class MgsFails : public ::testing::TestWithParam<FailCase> {};
@@ -114,7 +115,16 @@ TEST_P(MgsFails, WithNoPictureAndNoSideFile) {
     test::TempDir dir;
     test::WriteBytes(dir / "m.img",
                      test::Join(test::LabelText(c.label, 200), test::Pattern(c.dataBytes)));
-    EXPECT_THROW(Decode(dir / "m.img"), DecodeError);
+    if (c.refused) {
+        try {
+            Decode(dir / "m.img");
+            ADD_FAILURE() << "decoded";
+        } catch (const LabelValueError& e) {
+            EXPECT_EQ(e.keyword(), c.refused);
+        }
+    } else {
+        EXPECT_THROW(Decode(dir / "m.img"), DecodeError);
+    }
     EXPECT_FALSE(fs::exists(dir / "m.lbl"));
 }
 
@@ -124,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"LargerThanTheFile", {"LINES = 512", "LINE_SAMPLES = 512"}, 1000},
         FailCase{"NoLines", {"LINE_SAMPLES = 512"}, 1000},
         FailCase{"NoSamples", {"LINES = 2"}, 1000},
-        FailCase{"ProductBeyond32Bits", {"LINES = 99999999999", "LINE_SAMPLES = 99999999999"}, 10},
+        FailCase{"ProductBeyond32Bits",
+                 {"LINES = 99999999999", "LINE_SAMPLES = 99999999999"},
+                 10,
+                 "LINES"},
         FailCase{"ProductOverflowingSignedInt", {"LINES = 50000", "LINE_SAMPLES = 50000"}, 10},
         FailCase{"ZeroLines", {"LINES = 0", "LINE_SAMPLES = 5"}, 10},
         FailCase{"PointerBeyondTheFile",

@@ -158,6 +158,7 @@ struct FailCase {
     std::vector<std::string> label;
     std::size_t labelBytes;
     std::size_t dataBytes;
+    const char* refused = nullptr; // the keyword named where the label reader refuses its value
 };
 
 class PathfinderFails : public ::testing::TestWithParam<FailCase> {};
@@ -167,7 +168,16 @@ TEST_P(PathfinderFails, WithItsReasonAndNoSideFile) {
     test::TempDir dir;
     test::WriteBytes(dir / "i7.img", test::Join(test::LabelText(c.label, c.labelBytes),
                                                 test::Pattern(c.dataBytes)));
-    EXPECT_THROW(Decode(dir / "i7.img"), DecodeError);
+    if (c.refused) {
+        try {
+            Decode(dir / "i7.img");
+            ADD_FAILURE() << "decoded";
+        } catch (const LabelValueError& e) {
+            EXPECT_EQ(e.keyword(), c.refused);
+        }
+    } else {
+        EXPECT_THROW(Decode(dir / "i7.img"), DecodeError);
+    }
     EXPECT_FALSE(fs::exists(dir / "i7.lbl"));
 }
 
@@ -178,8 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"HalfASample", {"RECORD_BYTES = 64", "LABEL_RECORDS = 1"}, 64, 1},
         FailCase{"LabelLongerThanFile", {"RECORD_BYTES = 512", "LABEL_RECORDS = 99"}, 64, 100},
         FailCase{"PointerBeyondFile", {"RECORD_BYTES = 512", "^IMAGE = 900"}, 64, 100},
-        FailCase{
-            "NegativeLines", {"RECORD_BYTES = 128", "LABEL_RECORDS = 1", "LINES = -5"}, 128, 100},
+        FailCase{"NegativeLines",
+                 {"RECORD_BYTES = 128", "LABEL_RECORDS = 1", "LINES = -5"},
+                 128,
+                 100,
+                 "LINES"},
         FailCase{"AbsurdSize",
                  {"RECORD_BYTES = 128", "LABEL_RECORDS = 1", "LINES = 65000000",
                   "LINE_SAMPLES = 65000000"},

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace halvorin::test {
 struct Decoded {
     DecodeResult result;
     Bitmap bitmap;
+    std::optional<IoError> sideFileError; // the context's, as the run reports it
 };
 
 // keepWords: the picture will be a 16-bit PNG (DecodeContext::keepWords).
@@ -34,7 +36,7 @@ Decoded DecodeFile(Decode decode, const std::filesystem::path& input, bool stret
     DecodeContext context{raw, bitmap, range, stretch, input, &companions};
     context.keepWords = keepWords;
     const DecodeResult result = decode(input, context);
-    return {result, std::move(bitmap)};
+    return {result, std::move(bitmap), context.sideFileError};
 }
 
 // Label text with CR LF line ends, padded with blanks to `size` bytes when given.

@@ -1,3 +1,4 @@
+#include "errors.h"
 #include "pds_label.h"
 #include "temp_dir.h"
 
@@ -7,18 +8,45 @@ namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
 
+// What integer() answers: a value, nothing (the keyword is missing), or a refusal.
+struct Answer {
+    std::optional<std::int64_t> value;
+    bool refused = false;
+    Answer(std::int64_t v) : value(v) {} // NOLINT: a table of plain numbers reads best
+    Answer(std::nullopt_t) {}            // NOLINT
+    static Answer Refused() {
+        Answer a(std::nullopt);
+        a.refused = true;
+        return a;
+    }
+};
+const Answer kRefused = Answer::Refused();
+
 struct IntegerCase {
     const char* name;
     std::string label;
     const char* keyword;
-    std::optional<std::int64_t> want;
+    Answer want;
 };
 
 class PdsLabelIntegers : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(PdsLabelIntegers, ReadsTheValueAnArchiveReaderReads) {
     const IntegerCase& c = GetParam();
-    EXPECT_EQ(PdsLabel::Parse(c.label).integer(c.keyword), c.want) << c.label;
+    // The recognisers' labels answer a refused value as if it were missing.
+    EXPECT_EQ(PdsLabel::Parse(c.label, BadValues::Nothing).integer(c.keyword), c.want.value)
+        << c.label;
+    const PdsLabel label = PdsLabel::Parse(c.label);
+    if (!c.want.refused) {
+        EXPECT_EQ(label.integer(c.keyword), c.want.value) << c.label;
+        return;
+    }
+    try {
+        label.integer(c.keyword);
+        ADD_FAILURE() << c.label << ": no LabelValueError";
+    } catch (const LabelValueError& e) {
+        EXPECT_EQ(e.keyword(), c.keyword);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,13 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"QuotedNumber", "OFFSET_MODE_ID = \"5\"\n", "OFFSET_MODE_ID", 5},
         IntegerCase{"BinaryRadix", "SAMPLE_BIT_MASK = 2#11111111#\n", "SAMPLE_BIT_MASK", 255},
         IntegerCase{"HexRadix", "CHECKSUM = 16#FFD22890#\n", "CHECKSUM", 0xFFD22890},
-        IntegerCase{"RealTruncated", "SAMPLE_BITS = 8.5\n", "SAMPLE_BITS", 8},
-        IntegerCase{"Negative", "LINES = -5\n", "LINES", -5},
-        IntegerCase{"Exponent", "LINES = 1.0E3\n", "LINES", 1000},
-        IntegerCase{"NotANumber", "LINES = N/A\n", "LINES", std::nullopt},
-        IntegerCase{"DigitsApart", "LINES = 5 12\n", "LINES", std::nullopt},
-        IntegerCase{"NoValue", "LINES =\nLINE_SAMPLES = 4\n", "LINES", std::nullopt},
-        IntegerCase{"BeyondSixtyFourBits", "LINES = 99999999999999999999\n", "LINES", std::nullopt},
+        IntegerCase{"Plus", "LINES = +800\n", "LINES", 800},
+        IntegerCase{"BlanksInsideQuotes", "LINES = \" 800 \"\n", "LINES", 800},
+        IntegerCase{"UnitOnASize", "LINES = 800 <PIXELS>\n", "LINES", 800},
+        IntegerCase{"Zero", "LINES = 0\n", "LINES", 0}, // the decoders' own checks refuse it
+        IntegerCase{"LargestSize", "LINES = 2147483647\n", "LINES", 2147483647},
+        IntegerCase{"NegativeOtherThanASize", "MISSING_CONSTANT = -32768\n", "MISSING_CONSTANT",
+                    -32768},
+        IntegerCase{"LargeOtherThanASize", "CHECKSUM = 99999999999\n", "CHECKSUM", 99999999999},
+        IntegerCase{"Missing", "LINE_SAMPLES = 4\n", "LINES", std::nullopt},
+        // Values no keyword takes, or no size.
+        IntegerCase{"Real", "SAMPLE_BITS = 8.5\n", "SAMPLE_BITS", kRefused},
+        IntegerCase{"RealOtherThanASize", "OFFSET = 1.5\n", "OFFSET", kRefused},
+        IntegerCase{"Negative", "LINES = -5\n", "LINES", kRefused},
+        IntegerCase{"NegativeRecordBytes", "record_bytes = -1\n", "RECORD_BYTES", kRefused},
+        IntegerCase{"Exponent", "LINES = 1e9\n", "LINES", kRefused},
+        IntegerCase{"RealExponent", "LINES = 1.0E3\n", "LINES", kRefused},
+        IntegerCase{"CHexadecimal", "LINES = 0x10\n", "LINES", kRefused},
+        IntegerCase{"LettersBehind", "LINES = 12abc\n", "LINES", kRefused},
+        IntegerCase{"NotANumber", "LINES = N/A\n", "LINES", kRefused},
+        IntegerCase{"DigitsApart", "LINES = 5 12\n", "LINES", kRefused},
+        IntegerCase{"TwoUnits", "LINES = 5 <A> <B>\n", "LINES", kRefused},
+        IntegerCase{"NoValue", "LINES =\nLINE_SAMPLES = 4\n", "LINES", kRefused},
+        IntegerCase{"SizeBeyondInt", "LINES = 99999999999\n", "LINES", kRefused},
+        IntegerCase{"BeyondSixtyFourBits", "CHECKSUM = 99999999999999999999\n", "CHECKSUM",
+                    kRefused},
         IntegerCase{"AfterEnd", "A = 1\nEND\nLINES = 4\n", "LINES", std::nullopt},
         IntegerCase{"EndObjectIsNotEnd", "END_OBJECT = X\nLINES = 4\nEND\n", "LINES", 4},
         IntegerCase{"AfterMultiLineString",
@@ -83,13 +129,25 @@ struct PointerCase {
     std::string label;
     std::optional<std::uint64_t> offset; // of ^IMAGE's data
     std::string file;
+    const char* refusedKeyword = nullptr; // the keyword named when the label is refused
 };
 
 class PdsLabelPointers : public ::testing::TestWithParam<PointerCase> {};
 
 TEST_P(PdsLabelPointers, GiveTheImageStart) {
     const PointerCase& c = GetParam();
+    EXPECT_EQ(PdsLabel::Parse(c.label, BadValues::Nothing).dataOffset("IMAGE"), c.offset)
+        << c.label;
     const PdsLabel label = PdsLabel::Parse(c.label);
+    if (c.refusedKeyword) {
+        try {
+            label.dataOffset("IMAGE");
+            ADD_FAILURE() << c.label << ": no LabelValueError";
+        } catch (const LabelValueError& e) {
+            EXPECT_EQ(e.keyword(), c.refusedKeyword);
+        }
+        return;
+    }
     EXPECT_EQ(label.dataOffset("IMAGE"), c.offset) << c.label;
     if (c.offset) {
         EXPECT_EQ(label.pointer("IMAGE")->file, c.file);
@@ -105,15 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"BytesLowerCaseUnit", "^IMAGE = 5 <bytes>\n", 4, ""},
         PointerCase{"FirstRecordNeedsNoRecordSize", "^IMAGE = 1\n", 0, ""},
         PointerCase{"RecordWithoutRecordSize", "^IMAGE = 3\n", std::nullopt, ""},
-        PointerCase{"ZeroRecordSize", "RECORD_BYTES = 0\n^IMAGE = 3\n", std::nullopt, ""},
-        PointerCase{"RecordZero", "RECORD_BYTES = 10\n^IMAGE = 0\n", std::nullopt, ""},
-        PointerCase{"OtherUnit", "^IMAGE = 3 <RECORDS>\n", std::nullopt, ""},
+        PointerCase{"ZeroRecordSize", "RECORD_BYTES = 0\n^IMAGE = 3\n", std::nullopt, "",
+                    "RECORD_BYTES"},
+        PointerCase{"ZeroRecordSizeUnused", "RECORD_BYTES = 0\n^IMAGE = 3 <BYTES>\n", 2, ""},
+        PointerCase{"NegativeRecordSize", "RECORD_BYTES = -8\n^IMAGE = 3\n", std::nullopt, "",
+                    "RECORD_BYTES"},
+        PointerCase{"RecordZero", "RECORD_BYTES = 10\n^IMAGE = 0\n", std::nullopt, "", "^IMAGE"},
+        PointerCase{"RecordNegative", "RECORD_BYTES = 10\n^IMAGE = -5\n", std::nullopt, "",
+                    "^IMAGE"},
+        PointerCase{"RecordReal", "RECORD_BYTES = 10\n^IMAGE = 2.5\n", std::nullopt, "", "^IMAGE"},
+        PointerCase{"RecordExponent", "RECORD_BYTES = 10\n^IMAGE = 1e9\n", std::nullopt, "",
+                    "^IMAGE"},
+        PointerCase{"OtherUnit", "^IMAGE = 3 <RECORDS>\n", std::nullopt, "", "^IMAGE"},
+        PointerCase{"EmptyFileName", "^IMAGE = (\"\", 3)\n", std::nullopt, "", "^IMAGE"},
+        PointerCase{"FileAndBadRecord", "^IMAGE = (\"A.IMG\", 3x)\n", std::nullopt, "", "^IMAGE"},
+        PointerCase{"NoPointer", "RECORD_BYTES = 1e9\n", std::nullopt, ""},
         PointerCase{"FileOnly", "^IMAGE = \"A.IMG\"\n", 0, "A.IMG"},
         PointerCase{"FileAndRecord", "RECORD_BYTES = 100\n^IMAGE = (\"A.IMG\", 4)\n", 300, "A.IMG"},
         PointerCase{"FileAndBytes", "^IMAGE = (\"A.IMG\", 513 <BYTES>)\n", 512, "A.IMG"},
         PointerCase{"HistogramIsNotImage", "^IMAGE_HISTOGRAM = 2\n", std::nullopt, ""},
-        PointerCase{"Overflow", "RECORD_BYTES = 4294967296\n^IMAGE = 4294967299\n", std::nullopt,
-                    ""}),
+        PointerCase{"RecordBytesBeyondInt", "RECORD_BYTES = 4294967296\n^IMAGE = 4294967299\n",
+                    std::nullopt, "", "RECORD_BYTES"},
+        PointerCase{"Overflow", "RECORD_BYTES = 2147483647\n^IMAGE = 9223372036854775807\n",
+                    std::nullopt, "", "^IMAGE"}),
     [](const ::testing::TestParamInfo<PointerCase>& c) { return std::string(c.param.name); });
 
 // Real archive labels (skipped where the samples are absent).
@@ -154,6 +226,23 @@ TEST(PdsLabel, RealArchiveLabels) {
     EXPECT_EQ(PdsLabel::Parse(mgs.data(), mgs.size()).dataOffset("IMAGE"), 2048u);
     const auto ab = test::ReadBytes(samples / "mgs/ab102401_cropped.img");
     EXPECT_EQ(PdsLabel::Parse(ab.data(), ab.size()).dataOffset("IMAGE"), 1154u);
+}
+
+TEST(PdsLabel, RefusalNamesKeywordAndValue) {
+    try {
+        PdsLabel::Parse("OBJECT = IMAGE\n  LINES = 1e9 /* edited */\nEND\n").integer("LINES");
+        FAIL() << "no error";
+    } catch (const LabelValueError& e) {
+        EXPECT_EQ(e.keyword(), "LINES");
+        EXPECT_EQ(e.value(), "1e9");
+    }
+}
+
+TEST(PdsLabel, NumberListItemsByTheSameRule) {
+    EXPECT_EQ(ParsePdsNumber(" 1155 <BYTES> ")->value, 1155);
+    EXPECT_EQ(ParsePdsNumber(" 1155 <BYTES> ")->unit, "BYTES");
+    EXPECT_FALSE(ParsePdsNumber("8.5"));
+    EXPECT_FALSE(ParsePdsNumber("1e9"));
 }
 
 TEST(PdsLabel, HostileInputEndsCleanly) {

@@ -219,9 +219,15 @@ struct Product {
 void ExpectAutoDoesWhatEachCommandDoes(const std::vector<Product>& products,
                                        const std::vector<std::pair<std::string, Bytes>>& others,
                                        const RunOptions& options) {
+    // The same files in every tree, times included: a decompression's record names them.
+    const auto when = fs::file_time_type::clock::now();
+    const auto write = [&](const fs::path& path, const Bytes& bytes) {
+        test::WriteBytes(path, bytes);
+        fs::last_write_time(path, when);
+    };
     TempDir mixed;
     for (const Product& product : products)
-        for (const auto& [name, bytes] : product.files) test::WriteBytes(mixed / name, bytes);
+        for (const auto& [name, bytes] : product.files) write(mixed / name, bytes);
     for (const auto& [name, bytes] : others) test::WriteBytes(mixed / name, bytes);
     const Tree before = Snapshot(mixed.path());
     RunCommand("auto", mixed.path(), options);
@@ -230,7 +236,7 @@ void ExpectAutoDoesWhatEachCommandDoes(const std::vector<Product>& products,
     Changes expected;
     for (const Product& product : products) {
         TempDir own;
-        for (const auto& [name, bytes] : product.files) test::WriteBytes(own / name, bytes);
+        for (const auto& [name, bytes] : product.files) write(own / name, bytes);
         const Tree ownBefore = Snapshot(own.path());
         for (const std::string& id : product.commands) RunCommand(id, own.path(), options);
         const Changes changes = Compare(ownBefore, Snapshot(own.path()));

@@ -1,7 +1,9 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "decoders.h"
+#include "decompression_record.h"
 #include "errors.h"
+#include "file_identity.h"
 #include "rawdata.h"
 #include "run.h"
 #include "second_pass.h"
@@ -76,6 +78,10 @@ TEST_P(SecondPassGeometry, DrawsTheFileByteForByte) {
     if (*c.labelName != '\0') WriteText(dir / c.labelName, c.label);
 
     Decoding d;
+    if (c.width == 0) { // a value the label reader refuses: the file fails
+        EXPECT_THROW(d.run(c.decoder, input), LabelValueError);
+        return;
+    }
     d.run(c.decoder, input);
     EXPECT_EQ(d.bitmap.width(), c.width);
     EXPECT_EQ(d.bitmap.height(), c.height);
@@ -96,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"VikingLabel", DecodeVikingOrbiterPass2, "F123A45.xxx", "F123A45.lbl",
                      Label("1056", "1204"), 1204, 1056},
         GeometryCase{"VikingUnreadableValues", DecodeVikingOrbiterPass2, "f1.xxx", "f1.lbl",
-                     "\r\n LINES = \r\n LINE_SAMPLES = none\r\n", 1204, 1056}),
+                     "\r\n LINES = \r\n LINE_SAMPLES = none\r\n", 0, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SecondPass, AShortFileLeavesTheRestBlackEvenWhenStretched) {
@@ -158,7 +164,7 @@ struct MismatchCase {
     const char* name;
     std::string lines; // as the edited label side file gives them
     std::size_t size;  // of the .xxx, 800 samples a line
-    int height;        // of the picture drawn; 0: a failed file
+    int height;        // of the picture drawn; 0: a failed file; -1: LINES refused
 };
 
 // The .xxx must be exactly the image its label describes. Any other size (a label edited
@@ -168,8 +174,8 @@ TEST(SecondPass, AnImageWhoseSizeIsNotTheLabelsIsIncomplete) {
     const MismatchCase cases[] = {
         {"Exact", "800", 640000, 800},
         {"EditedToEighty", "80", 640000, 80},
-        {"EditedToMinusFive", "-5", 640000, 5}, // read by its digits
-        {"EditedTo1e9", "1e9", 640000, 19},
+        {"EditedToMinusFive", "-5", 640000, -1}, // once read by its digits as 5
+        {"EditedTo1e9", "1e9", 640000, -1},      // once 19
         {"EditedToAThousandMillion", "1000000000", 640000, 0},
         {"CutOffByPcdcomp", "800", 405 * 800, 800}, // 405 lines written before the cut
         {"LessThanALine", "800", 799, 0},
@@ -183,6 +189,10 @@ TEST(SecondPass, AnImageWhoseSizeIsNotTheLabelsIsIncomplete) {
         Decoding d;
         if (c.height == 0) {
             EXPECT_THROW(d.run(DecodeVoyagerPass2, dir / "c1.xxx"), DecodeError);
+            continue;
+        }
+        if (c.height < 0) {
+            EXPECT_THROW(d.run(DecodeVoyagerPass2, dir / "c1.xxx"), LabelValueError);
             continue;
         }
         const DecodeResult result = d.run(DecodeVoyagerPass2, dir / "c1.xxx");
@@ -246,18 +256,35 @@ struct DeletionCase {
     const char* id;
     const char* stem;
     std::size_t size; // the command's default image
+    std::size_t width;
 };
+
+// The record the first pass ends the side file with, for the image decompressed from imq.
+std::string RecordFor(const fs::path& imq, const std::vector<std::uint8_t>& image,
+                      std::size_t width) {
+    const auto identity = CurrentIdentity(imq);
+    imq::DecompressionRecord record;
+    record.imqBytes = identity ? identity->size : 0;
+    record.imqMtimeNs = identity ? identity->mtimeNs : 0;
+    record.width = width;
+    record.height = image.size() / width;
+    record.checksum = imq::PixelChecksumOf(image);
+    return "\r\n" + imq::RecordLine(record) + "\r\n";
+}
 
 class SecondPassRun : public ::testing::TestWithParam<DeletionCase> {};
 
-// Deleting the raw data removes the decompressed file and its compressed original; the
-// label side file and the picture stay, and the first pass's old script goes.
+// Deleting the raw data removes the decompressed file and its compressed original, which
+// the side file's record shows to be one image; the label side file and the picture stay,
+// and the first pass's old script goes.
 TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
     TempDir dir;
     const std::string stem = GetParam().stem;
     WriteBytes(dir / "tree" / (stem + ".xxx"), Pattern(GetParam().size));
     WriteText(dir / "tree" / (stem + ".IMQ"), "compressed");
-    WriteText(dir / "tree" / (stem + ".lbl"), "label");
+    WriteText(dir / "tree" / (stem + ".lbl"),
+              "label" + RecordFor(dir / "tree" / (stem + ".IMQ"), Pattern(GetParam().size),
+                                  GetParam().width));
     WriteText(dir / "settings/run.sh", "old");
 
     const Command* command = FindCommand(GetParam().id);
@@ -278,23 +305,30 @@ TEST_P(SecondPassRun, DeletesTheDecompressedAndTheCompressedFile) {
     EXPECT_FALSE(fs::exists(dir / "settings/run.sh"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SecondPassRun,
-                         ::testing::Values(DeletionCase{"voyager-pass2", "C1234567", 800 * 800},
-                                           DeletionCase{"viking-orbiter-pass2", "F123A45",
-                                                        1204 * 1056}));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SecondPassRun,
+    ::testing::Values(DeletionCase{"voyager-pass2", "C1234567", 800 * 800, 800},
+                      DeletionCase{"viking-orbiter-pass2", "F123A45", 1204 * 1056, 1204}));
 
+// An empty image is no second pass's product (refused before drawing); one its label makes
+// undrawable fails. Either way both files stay.
 TEST(SecondPass, AFailedFileKeepsItsCompressedOriginal) {
-    TempDir dir;
-    WriteBytes(dir / "tree/C1.xxx", {});
-    WriteText(dir / "tree/C1.imq", "compressed");
-    RunControl control;
-    control.setOptions(RunOptions{false, false, true, true, false});
-    Silent observer;
-    const RunSummary summary =
-        ConvertTree(*FindCommand("voyager-pass2"), dir / "tree", {}, control, observer);
-    EXPECT_EQ(summary.failed, 1u);
-    EXPECT_TRUE(fs::exists(dir / "tree/C1.imq"));
-    EXPECT_TRUE(fs::exists(dir / "tree/C1.xxx"));
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "empty" : "undrawable");
+        TempDir dir;
+        WriteBytes(dir / "tree/C1.xxx", refused ? std::vector<std::uint8_t>{} : Pattern(64));
+        if (!refused) WriteText(dir / "tree/C1.lbl", Label("0", "800"));
+        WriteText(dir / "tree/C1.imq", "compressed");
+        RunControl control;
+        control.setOptions(RunOptions{false, false, true, true, false});
+        Silent observer;
+        const RunSummary summary =
+            ConvertTree(*FindCommand("voyager-pass2"), dir / "tree", {}, control, observer);
+        EXPECT_EQ(summary.notProduct, refused ? 1u : 0u);
+        EXPECT_EQ(summary.failed, refused ? 0u : 1u);
+        EXPECT_TRUE(fs::exists(dir / "tree/C1.imq"));
+        EXPECT_TRUE(fs::exists(dir / "tree/C1.xxx"));
+    }
 }
 
 TEST(DecompressionCommands, BothBatchItemsAreListedAsThePass) {

@@ -63,7 +63,8 @@ std::vector<std::uint16_t> Expected(const Bytes& file, const Stored& s) {
 Bytes PathfinderFile(const Bytes& pixels) {
     std::string label =
         "PDS_VERSION_ID = PDS3\r\nRECORD_TYPE = FIXED_LENGTH\r\nRECORD_BYTES = "
-        "512\r\nLABEL_RECORDS = 1\r\n^IMAGE = 2\r\nOBJECT = IMAGE\r\n  LINES = 248"
+        "512\r\nLABEL_RECORDS = 1\r\nMISSION_NAME = \"MARS PATHFINDER\"\r\n"
+        "^IMAGE = 2\r\nOBJECT = IMAGE\r\n  LINES = 248"
         "\r\n  LINE_SAMPLES = 256\r\n  SAMPLE_BITS = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n";
     label.resize(512, ' ');
     Bytes file(label.size() + pixels.size());

@@ -350,7 +350,8 @@ TEST(VikingLanderColourRun, GifQuantisesToAColourPalette) {
 
 TEST(VikingLanderColourRun, DeleteRawTakesOnlyTheGreenFileAfterItsPicture) {
     TempDir dir;
-    Frame::Make(8, 8).write(dir.path(), "ABCDEFG", ".RED", ".GRN", ".BLU");
+    // No bytes between label and image: a channel the decoder can account for whole.
+    Frame::Make(8, 8, 0).write(dir.path(), "ABCDEFG", ".RED", ".GRN", ".BLU");
     RunOptions options = Formats(false, false, true);
     options.deleteRaw = true;
     Recorder recorder;

@@ -92,7 +92,7 @@ TEST_P(VikingLanderLayout, DrawsTheLastBytesAndCopiesTheLabelWithItsBlanks) {
     const DecodeResult result = d.run(dir / "ABCDEFG.sun");
     EXPECT_EQ(result.rows, c.height);
     EXPECT_TRUE(result.complete);
-    EXPECT_FALSE(result.sideFileError);
+    EXPECT_FALSE(d.context.sideFileError);
     ASSERT_EQ(d.bitmap.width(), c.width);
     ASSERT_EQ(d.bitmap.height(), c.height);
     const std::size_t image = static_cast<std::size_t>(c.width) * c.height;
@@ -134,20 +134,33 @@ TEST(VikingLander, TheSideFileNeedsEndWithinTheFirst6000Bytes) {
     }
 }
 
-TEST(VikingLander, TheSideFileIsReplacedOnEveryDecoding) {
+// A side file of that name that is not ours (a stale or archive copy) is never replaced:
+// the picture is still drawn and the kept file reported; our own copy again is fine.
+TEST(VikingLander, ASideFileNotOursIsKeptAndReported) {
     TempDir dir;
     const std::string label = LanderLabel(Geometry(2, 3), 1);
     WriteBytes(dir / "ABCDEFG.grn", LanderFile(label, 0, Pattern(6)));
     WriteText(dir / "ABCDEFGGRN.LBL", "stale");
     Decoding d;
-    d.run(dir / "ABCDEFG.grn");
+    EXPECT_EQ(d.run(dir / "ABCDEFG.grn").rows, 2);
     const Bytes side = ReadBytes(dir / "ABCDEFGGRN.LBL");
-    EXPECT_EQ(std::string(side.begin(), side.end()), label);
+    EXPECT_EQ(std::string(side.begin(), side.end()), "stale");
     EXPECT_FALSE(fs::exists(dir / "ABCDEFGgrn.lbl")); // no second spelling beside it
+    ASSERT_TRUE(d.context.sideFileError);
+    EXPECT_EQ(d.context.sideFileError->path(), dir / "ABCDEFGGRN.LBL");
+
+    fs::remove(dir / "ABCDEFGGRN.LBL");
+    for (int run = 0; run < 2; ++run) {
+        Decoding again;
+        again.run(dir / "ABCDEFG.grn");
+        EXPECT_FALSE(again.context.sideFileError) << run;
+    }
+    const Bytes ours = ReadBytes(dir / "ABCDEFGgrn.lbl");
+    EXPECT_EQ(std::string(ours.begin(), ours.end()), label);
 }
 
 // A folder where the side file belongs cannot be replaced (not even by root): the
-// picture is still drawn and the failure travels with the result.
+// picture is still drawn and the failure travels with the context.
 TEST(VikingLander, ASideFileThatCannotBeWrittenDoesNotCostThePicture) {
     TempDir dir;
     const Bytes file = LanderFile(LanderLabel(Geometry(2, 3), 0), 0, Pattern(6));
@@ -157,8 +170,8 @@ TEST(VikingLander, ASideFileThatCannotBeWrittenDoesNotCostThePicture) {
     const DecodeResult result = d.run(dir / "ABCDEFG.sun");
     EXPECT_EQ(result.rows, 2);
     ExpectPixels(d.bitmap, file, file.size() - 6, 6);
-    ASSERT_TRUE(result.sideFileError);
-    EXPECT_EQ(result.sideFileError->path().filename(), "ABCDEFGsun.lbl");
+    ASSERT_TRUE(d.context.sideFileError);
+    EXPECT_EQ(d.context.sideFileError->path().filename(), "ABCDEFGsun.lbl");
 }
 
 TEST(VikingLander, StretchMeasuresTheImageBytesOnly) {

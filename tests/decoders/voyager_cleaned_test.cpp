@@ -7,6 +7,7 @@
 #include "voyager_cleaned.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace halvorin {
 namespace {
@@ -17,12 +18,14 @@ struct Decoded {
     Bitmap bitmap{4, 3, PixelFormat::Grey8};
     BrightnessRange range;
     RawData raw;
+    std::optional<IoError> sideFileError; // the context's, as the run reports it
 };
 
 Decoded Decode(const fs::path& input, bool stretch = false) {
     Decoded d;
     DecodeContext context{d.raw, d.bitmap, d.range, stretch, input};
     d.result = DecodeVoyagerCleaned(input, context);
+    d.sideFileError = context.sideFileError;
     return d;
 }
 
@@ -187,6 +190,8 @@ TEST_P(VoyagerBadLabel, FailsWithItsReasonAndWritesNothing) {
     } catch (const DecodeError& e) {
         EXPECT_EQ(e.path(), input);
         EXPECT_STRNE(e.what(), "");
+    } catch (const LabelValueError& e) { // a value its keyword cannot take
+        EXPECT_STRNE(e.what(), "");
     }
     EXPECT_FALSE(fs::exists(dir / "c1234567CLEANED.lbl"));
 }
@@ -215,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLabel{"LblsizeBeyond6000", LblsizeBeyond6000()},
         BadLabel{"NlZero", WithPixels(test::VicarLabel(100, "NL=0  NS=2"), 100)},
         BadLabel{"NsMissing", WithPixels(test::VicarLabel(100, "NL=2"), 100)},
-        BadLabel{"NsWithABlank", WithPixels(test::VicarLabel(100, "NL=2  NS= 2"), 100)},
+        BadLabel{"NsSplitByABlank", WithPixels(test::VicarLabel(100, "NL=2  NS=2 2"), 100)},
         BadLabel{"NlBeyond32Bits", WithPixels(test::VicarLabel(100, "NL=4294967298  NS=2"), 100)},
         BadLabel{"ClaimsAHugeImage", WithPixels(test::VicarLabel(100, "NL=65000  NS=65000"), 100)},
         BadLabel{"LabelOnly", test::VicarLabel(100, "NL=2  NS=2")},
@@ -227,26 +232,54 @@ std::string ReadText(const fs::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-TEST(VoyagerCleaned, LabelSideFileIsReplacedOnEveryDecoding) {
+// A label file that no longer matches the raw file is not known to be ours: it stays, and
+// the decoding says so.
+TEST(VoyagerCleaned, LabelSideFileIsWrittenOnceAndNeverReplaced) {
     test::TempDir dir;
     const fs::path input = dir / "c1234567CLEANED.img";
     test::WriteBytes(input, ByteFile(100, 2, 2));
-    Decode(input);
+    EXPECT_FALSE(Decode(input).sideFileError);
     std::string want = "LBLSIZE=100\r\nFORMAT='BYTE'\r\nTYPE='IMAGE'\r\nNL=2\r\nNS=2\r\nNB=1";
     want.resize(100, ' ');
     EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), want);
 
     test::WriteBytes(input, ByteFile(100, 3, 2, "TASK='NEW'  "));
-    Decode(input);
-    EXPECT_NE(ReadText(dir / "c1234567CLEANED.lbl").find("TASK='NEW'\r\n"), std::string::npos);
+    const Decoded changed = Decode(input);
+    EXPECT_EQ(changed.result.rows, 2);
+    ASSERT_TRUE(changed.sideFileError);
+    EXPECT_EQ(changed.sideFileError->path(), dir / "c1234567CLEANED.lbl");
+    EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), want);
 }
 
-TEST(VoyagerCleaned, UnwritableSideFileFailsTheFile) {
+// A side file costs the label, not the picture: what cannot be written, or is not ours to
+// replace, is reported with the decoding.
+TEST(VoyagerCleaned, AnUnwritableSideFileIsReportedWithThePicture) {
     test::TempDir dir;
     const fs::path input = dir / "c1234567CLEANED.img";
     test::WriteBytes(input, ByteFile(100, 2, 2));
     fs::create_directory(dir / "c1234567CLEANED.lbl");
-    EXPECT_THROW(Decode(input), IoError);
+    const Decoded d = Decode(input);
+    EXPECT_EQ(d.result.rows, 2);
+    ASSERT_TRUE(d.sideFileError);
+    EXPECT_EQ(d.sideFileError->path(), dir / "c1234567CLEANED.lbl");
+    EXPECT_TRUE(fs::is_directory(dir / "c1234567CLEANED.lbl"));
+}
+
+TEST(VoyagerCleaned, ALabelFileNotOursIsKeptAndOursFoundAgain) {
+    test::TempDir dir;
+    const fs::path input = dir / "c1234567CLEANED.img";
+    test::WriteBytes(input, ByteFile(100, 2, 2));
+    test::WriteText(dir / "C1234567CLEANED.LBL", "the archive's");
+    const Decoded kept = Decode(input);
+    EXPECT_EQ(kept.result.rows, 2);
+    ASSERT_TRUE(kept.sideFileError);
+    EXPECT_EQ(kept.sideFileError->reason(), "exists with other contents; kept");
+    EXPECT_EQ(ReadText(dir / "C1234567CLEANED.LBL"), "the archive's");
+
+    fs::remove(dir / "C1234567CLEANED.LBL");
+    EXPECT_FALSE(Decode(input).sideFileError);
+    EXPECT_FALSE(Decode(input).sideFileError) << "our own label from before";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 // Real frames, copied under a name the command's mask matches. Expected pictures were

@@ -3,6 +3,7 @@
 #include "test_encoder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
@@ -78,28 +79,38 @@ test::imq::ImqParts SmallVoyager(std::size_t lineCount) {
     return test::imq::Compress(Mission::Voyager, lines);
 }
 
-TEST(DecompressDamaged, CutOffLineDecodesWhatIsThereThenEnds) {
+// A cut inside a line's codes leaves that line out: the values it lacks are not the file's.
+// A cut that leaves the line every value (surplus bytes lost) keeps it. Either way the file
+// is cut off, and the lines before the cut are those of the whole file.
+TEST(DecompressDamaged, ACutLineIsHandedOnOnlyWhenWhole) {
     auto parts = SmallVoyager(10);
-    const Bytes whole = test::imq::Assemble(parts);
-    const Bytes reference = Decompress(whole).pixels;
-
-    // Cut the file in the middle of line 6's data.
+    parts.lines[5].insert(parts.lines[5].end(), 10, 0xA5); // surplus after line 6's codes
+    const Bytes reference = Decompress(test::imq::Assemble(parts)).pixels;
     parts.lines.resize(6);
-    Bytes cut = test::imq::Assemble(parts);
-    const std::size_t kept = parts.lines[5].size() / 2;
-    cut.resize(cut.size() - parts.lines[5].size() - parts.lines[5].size() % 2 + kept);
-    const DecompressedImage image = Decompress(cut);
-    EXPECT_TRUE(image.summary.cutOff);
-    EXPECT_EQ(image.summary.lines, 6u);
-    EXPECT_TRUE(Contains(image.summary.warnings, "line 6"));
-    EXPECT_TRUE(Bytes(image.pixels.begin(), image.pixels.begin() + 5 * 800) ==
-                Bytes(reference.begin(), reference.begin() + 5 * 800));
-
-    // The cut line is exactly what a complete record of the same bytes would give.
-    parts.lines[5].resize(kept);
-    const DecompressedImage shortLine = Decompress(test::imq::Assemble(parts));
-    EXPECT_FALSE(shortLine.summary.cutOff);
-    EXPECT_TRUE(image.pixels == shortLine.pixels);
+    const Bytes six = test::imq::Assemble(parts);
+    const std::size_t record = parts.lines[5].size() + parts.lines[5].size() % 2;
+    struct Case {
+        const char* name;
+        std::size_t cut; // bytes taken from the end of the file with line 6 last
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"inside the codes", record / 2, 5},
+        {"inside the surplus", 5, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes cut(six.begin(), six.end() - static_cast<std::ptrdiff_t>(c.cut));
+        const DecompressedImage image = Decompress(cut);
+        EXPECT_TRUE(image.summary.cutOff);
+        EXPECT_EQ(image.summary.lines, c.lines);
+        EXPECT_EQ(image.summary.shortLines, 0u);
+        EXPECT_TRUE(Contains(image.summary.warnings, "line 6"));
+        ASSERT_EQ(image.pixels.size(), c.lines * 800);
+        EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), reference.begin()));
+        EXPECT_EQ(WhyIncomplete(image.summary),
+                  "the file is cut off after image line " + std::to_string(c.lines));
+    }
 }
 
 TEST(DecompressDamaged, LengthWordWithoutItsDataIsACutToo) {
@@ -158,6 +169,119 @@ TEST(DecompressDamaged, ShortFirstLineLeavesZeros) {
     ASSERT_EQ(image.pixels.size(), 800u);
     EXPECT_EQ(image.pixels[0], 200);
     EXPECT_EQ(std::count(image.pixels.begin() + 1, image.pixels.end(), 0), 799);
+}
+
+// A complete record with too few codes is written as the archives' decompressor wrote it,
+// the rest of the line from the line before, but counted: it is no whole line.
+TEST(DecompressDamaged, ShortLinesAreWrittenAndCounted) {
+    auto parts = SmallVoyager(4);
+    const Bytes reference = Decompress(test::imq::Assemble(parts)).pixels;
+    parts.lines[1].resize(parts.lines[1].size() / 3);
+    parts.lines[3].resize(1);
+    const DecompressedImage image = Decompress(test::imq::Assemble(parts));
+    EXPECT_FALSE(image.summary.cutOff);
+    EXPECT_EQ(image.summary.lines, 4u);
+    EXPECT_EQ(image.summary.shortLines, 2u);
+    EXPECT_EQ(image.summary.firstShortLine, 2u);
+    EXPECT_TRUE(Contains(image.summary.warnings, "the first is line 2"));
+    // Line 4 holds its first value, then line 3's.
+    EXPECT_EQ(image.pixels[3 * 800], reference[3 * 800]);
+    EXPECT_TRUE(std::equal(image.pixels.begin() + 3 * 800 + 1, image.pixels.end(),
+                           image.pixels.begin() + 2 * 800 + 1));
+}
+
+// Once the layout's lines are read, whatever follows is no part of the image.
+TEST(DecompressDamaged, BytesAfterTheLastImageRecordAreCountedUnused) {
+    auto parts = SmallVoyager(1);
+    parts.lines.assign(800, parts.lines[0]);
+    const Bytes whole = test::imq::Assemble(parts);
+    Bytes record;
+    test::imq::AppendRecord(record, parts.lines[0]);
+    struct Case {
+        const char* name;
+        Bytes appended;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}},
+        {"a lone byte", {0x42}},
+        {"a record more than the layout's lines", record},
+        {"garbage", Bytes(200, 0x17)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = whole;
+        file.insert(file.end(), c.appended.begin(), c.appended.end());
+        const DecodeSummary summary = Decompress(file).summary;
+        EXPECT_EQ(summary.lines, 800u);
+        EXPECT_EQ(summary.unusedBytes, c.appended.size());
+    }
+}
+
+// Only every line the label promises, whole and summing to its CHECKSUM, is the image.
+TEST(DecompressSummary, WhyIncomplete) {
+    DecodeSummary whole;
+    whole.layout = kVikingOrbiter;
+    whole.lines = 1056;
+    whole.pixelSum = 5000;
+    struct Case {
+        const char* name;
+        std::function<void(DecodeSummary&)> change;
+        std::optional<std::string> why;
+    };
+    const std::vector<Case> cases = {
+        {"whole", [](DecodeSummary&) {}, std::nullopt},
+        {"checksum agrees", [](DecodeSummary& s) { s.labelChecksum = 5000; }, std::nullopt},
+        {"fewer lines promised and given",
+         [](DecodeSummary& s) {
+             s.labelLines = 20;
+             s.lines = 20;
+         },
+         std::nullopt},
+        {"more lines promised than the layout has", [](DecodeSummary& s) { s.labelLines = 5000; },
+         std::nullopt},
+        {"cut off",
+         [](DecodeSummary& s) {
+             s.cutOff = true;
+             s.lines = 7;
+         },
+         "the file is cut off after image line 7"},
+        {"ends early", [](DecodeSummary& s) { s.lines = 1000; },
+         "the file ends after image line 1000 of 1056"},
+        {"ends before the lines its label promises",
+         [](DecodeSummary& s) {
+             s.labelLines = 20;
+             s.lines = 19;
+         },
+         "the file ends after image line 19 of 20"},
+        {"a short line",
+         [](DecodeSummary& s) {
+             s.shortLines = 3;
+             s.firstShortLine = 9;
+         },
+         "image line 9 holds fewer values than a line"},
+        {"checksum differs", [](DecodeSummary& s) { s.labelChecksum = 5001; },
+         "the label's CHECKSUM 5001 differs from the sum of the decoded pixels 5000"},
+        {"negative checksum", [](DecodeSummary& s) { s.labelChecksum = -5000; },
+         "the label's CHECKSUM -5000 differs from the sum of the decoded pixels 5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeSummary summary = whole;
+        c.change(summary);
+        EXPECT_EQ(WhyIncomplete(summary), c.why);
+    }
+}
+
+TEST(DecompressSamples, RealFilesAreWholeAndUseEveryByte) {
+    const fs::path folder = test::SamplesDir() / "imq/real";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no real imq samples";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".raw4") continue;
+        SCOPED_TRACE(entry.path().string());
+        const DecodeSummary summary = Decompress(test::ReadBytes(entry.path())).summary;
+        EXPECT_EQ(WhyIncomplete(summary), std::nullopt);
+        EXPECT_EQ(summary.unusedBytes, 0u);
+    }
 }
 
 TEST(DecompressDamaged, VeryLongRecordDecodesLikeAnyOther) {

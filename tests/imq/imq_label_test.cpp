@@ -50,6 +50,7 @@ TEST(ReadLabel, TakesTheFactsDecodingNeeds) {
     const LabelFacts facts = ReadLabel(reader);
     EXPECT_EQ(facts.recordBytes, 836);
     EXPECT_EQ(facts.lineSamples, 1204);
+    EXPECT_EQ(facts.lines, 1056);
     EXPECT_EQ(facts.checksum, 66748461);
     const Record next = reader.Next();
     EXPECT_EQ(std::string(next.data.begin(), next.data.end()), "after");

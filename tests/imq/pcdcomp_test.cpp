@@ -1,12 +1,15 @@
+#include "decompression_record.h"
 #include "imq.h"
 #include "temp_dir.h"
 #include "test_encoder.h"
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -144,6 +147,7 @@ TEST_F(Pcdcomp, UndecodableInputLeavesNoOutput) {
     }
 }
 
+// The line the cut falls in lacks values: it is left out rather than written as if whole.
 TEST_F(Pcdcomp, CutOffFileKeepsTheLinesBeforeTheCutAndExits1) {
     const auto parts = SmallImage();
     Bytes file = test::imq::Assemble(parts);
@@ -155,9 +159,9 @@ TEST_F(Pcdcomp, CutOffFileKeepsTheLinesBeforeTheCutAndExits1) {
     EXPECT_NE(run.err.find(Work("cut.imq").string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("line 6"), std::string::npos) << run.err;
     const Bytes output = test::ReadBytes(Work("cut.xxx"));
-    ASSERT_EQ(output.size(), 6u * 800u);
+    ASSERT_EQ(output.size(), 5u * 800u);
     const Bytes whole = imq::Decompress(test::imq::Assemble(parts)).pixels;
-    EXPECT_TRUE(std::equal(output.begin(), output.begin() + 5 * 800, whole.begin()));
+    EXPECT_TRUE(std::equal(output.begin(), output.end(), whole.begin()));
 }
 
 TEST_F(Pcdcomp, FileProblemsNameThePathAndTheReason) {
@@ -203,6 +207,112 @@ TEST_F(Pcdcomp, ReplacesAnExistingOutputWhole) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fs::file_size(Work("in.xxx")), 6u * 800u);
     EXPECT_EQ(FolderContent(work.path()), (std::vector<std::string>{"in.imq", "in.xxx"}));
+}
+
+std::string Text(const Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// The label side file as the first pass leaves it for pcdcomp.
+const std::string kSideFile = "\r\nRECORD_TYPE = VARIABLE_LENGTH\r\nEND " + imq::PendingSuffix();
+
+struct SideFileCase {
+    const char* name;
+    const char* sideFile; // written beside in.imq
+    std::string content;
+    const char* output;
+    bool recorded; // the side file ends in the record
+    bool warned;   // pcdcomp says it left the side file as it was
+};
+
+// The record goes into the first pass's side file beside the input, in any spelling, when
+// the output is the input's own .xxx; any other side file, and any other output, leave it.
+TEST_F(Pcdcomp, NotesWhatItDecompressedInTheFirstPassesSideFile) {
+    auto parts = SmallImage();
+    parts.label[4] = " LINES                           = 6";
+    const Bytes input = test::imq::Assemble(parts);
+    const std::string archive = "PDS_VERSION_ID = PDS3\r\nEND\r\n";
+    const SideFileCase cases[] = {
+        {"ours", "in.lbl", kSideFile, "in.xxx", true, false},
+        {"ours in capitals", "in.LBL", kSideFile, "in.xxx", true, false},
+        {"an archive's label", "in.lbl", archive, "in.xxx", false, true},
+        {"output named otherwise", "in.lbl", kSideFile, "out.xxx", false, false},
+        {"output of another extension", "in.lbl", kSideFile, "in.raw", false, false},
+    };
+    for (const SideFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::WriteBytes(dir / "in.imq", input);
+        test::WriteText(dir / c.sideFile, c.content);
+        const Outcome run =
+            RunPcdcomp(scratch, {(dir / "in.imq").string(), (dir / c.output).string(), "4"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("left as it is") != std::string::npos, c.warned) << run.err;
+        const std::string side = Text(test::ReadBytes(dir / c.sideFile));
+        if (!c.recorded) {
+            EXPECT_EQ(side, c.content);
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "in.imq").c_str(), &st), 0);
+        const Bytes output = test::ReadBytes(dir / c.output);
+        imq::DecompressionRecord expected;
+        expected.imqBytes = input.size();
+        expected.imqMtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        expected.width = 800;
+        expected.height = 6;
+        expected.checksum = imq::PixelChecksumOf(output);
+        const imq::FoundRecord found = imq::FindRecord(test::ReadBytes(dir / c.sideFile));
+        ASSERT_EQ(found.state, imq::RecordState::Present) << side;
+        EXPECT_EQ(found.record, expected);
+    }
+}
+
+// Without a first pass there is no side file, and pcdcomp makes none.
+TEST_F(Pcdcomp, MakesNoSideFileOfItsOwn) {
+    test::WriteBytes(Work("in.imq"), test::imq::Assemble(SmallImage()));
+    const Outcome run =
+        RunPcdcomp(scratch, {Work("in.imq").string(), Work("in.xxx").string(), "4"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FolderContent(work.path()), (std::vector<std::string>{"in.imq", "in.xxx"}));
+}
+
+struct IncompleteCase {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    int status;
+    std::string why; // in the record
+};
+
+// What the record says of a damaged file, and how pcdcomp ends.
+TEST_F(Pcdcomp, RecordsWhyAnImageIsNotWhole) {
+    auto parts = SmallImage();
+    parts.label[4] = " LINES                           = 6";
+    const Bytes whole = test::imq::Assemble(parts);
+    auto fewer = parts;
+    fewer.lines.resize(4);
+    const Bytes four = test::imq::Assemble(fewer);
+    const std::vector<IncompleteCase> cases = {
+        {"whole", [](Bytes&) {}, 0, ""},
+        {"cut inside the last line", [](Bytes& b) { b.resize(b.size() - 40); }, 1,
+         "the file is cut off after image line 5"},
+        {"cut at a record", [&](Bytes& b) { b = four; }, 0,
+         "the file ends after image line 4 of 6"},
+    };
+    for (const IncompleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = whole;
+        c.damage(bytes);
+        test::WriteBytes(Work("in.imq"), bytes);
+        test::WriteText(Work("in.lbl"), kSideFile);
+        const Outcome run =
+            RunPcdcomp(scratch, {Work("in.imq").string(), Work("in.xxx").string(), "4"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const imq::FoundRecord found = imq::FindRecord(test::ReadBytes(Work("in.lbl")));
+        ASSERT_EQ(found.state, imq::RecordState::Present);
+        EXPECT_EQ(found.record.incomplete, c.why);
+        EXPECT_EQ(found.record.checksum, imq::PixelChecksumOf(test::ReadBytes(Work("in.xxx"))));
+    }
 }
 
 } // namespace

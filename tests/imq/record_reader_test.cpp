@@ -65,5 +65,17 @@ TEST(RecordReader, RemembersACut) {
     EXPECT_EQ(reader.Next().status, RecordStatus::EndOfFile);
 }
 
+TEST(RecordReader, PositionIsBehindTheLastRecordRead) {
+    const Bytes file = {1, 0, 'a', 0, 2, 0, 'b', 'c', 7};
+    RecordReader reader(file);
+    EXPECT_EQ(reader.position(), 0u);
+    reader.Next();
+    EXPECT_EQ(reader.position(), 4u) << "with the pad byte";
+    reader.Next();
+    EXPECT_EQ(reader.position(), 8u);
+    reader.Next();
+    EXPECT_EQ(reader.position(), 8u) << "a lone final byte is read by no record";
+}
+
 } // namespace
 } // namespace halvorin::imq

@@ -7,6 +7,7 @@
 #include "rawdata.h"
 #include "run.h"
 #include "temp_dir.h"
+#include "temporary_names.h"
 
 #include <atomic>
 #include <cerrno>
@@ -41,7 +42,7 @@ class Recorder : public RunObserver {
     void fileProblem(const FileProblem& problem) override {
         std::lock_guard lock(mutex);
         problems.push_back(problem);
-        if (problem.problem != Problem::Incomplete)
+        if (problem.problem != Problem::Incomplete && problem.problem != Problem::Kept)
             failed.push_back(problem.path.filename().string());
     }
     void runEnded(const RunSummary& summary) override {
@@ -68,8 +69,13 @@ struct FakeCommand {
             ReadRawFile(c.raw, input);
             c.bitmap.reset(4, 2);
             for (int x = 0; x < 4; ++x) c.bitmap.setPixel(x, 0, GreyColor(c.raw.at(0)));
-            return DecodeResult{2, true};
+            // The whole file is its image: proven for the deletion gate.
+            DecodeResult result{2, true};
+            const ByteAccount whole{0, 0, c.raw.count(), 0};
+            result.files.push_back({input, c.raw.identity(), c.raw.count(), whole, {}});
+            return result;
         };
+        command.recognise = [](const FileHead&) { return kLabelForm; };
     }
 };
 
@@ -147,6 +153,16 @@ TEST(ConvertTree, DeletionFollowsTheFirstPicture) {
     test::WriteText(dir / "a.lbl", "label");
     FakeCommand fake;
     fake.command.alsoDelete = {".imq"};
+    // The companion goes only because the decode proved it whole too.
+    const auto decodeRaw = fake.command.decode;
+    fake.command.decode = [&decodeRaw](const fs::path& input, DecodeContext& c) {
+        DecodeResult result = decodeRaw(input, c);
+        RawData imq;
+        ReadRawFile(imq, input.parent_path() / "a.IMQ");
+        const ByteAccount whole{0, 0, imq.count(), 0};
+        result.files.push_back({input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
+        return result;
+    };
     Recorder r;
     RunFake(fake.command, dir.path(), Formats(true, false, true, true), r);
     EXPECT_THAT(r.pictures, ElementsAre("a.jpg"));
@@ -332,8 +348,10 @@ TEST(ConvertTree, ARawFileWhoseLabelCopyFailedIsNeverDeleted) {
     EXPECT_TRUE(fs::exists(dir / "a.png"));
     EXPECT_TRUE(fs::exists(dir / "a.raw"));
     EXPECT_EQ(s.failed, 0u);
-    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(s.kept, 1u);
+    ASSERT_EQ(r.problems.size(), 2u);
     EXPECT_EQ(r.problems[0].problem, Problem::CannotWrite);
+    EXPECT_EQ(r.problems[1].problem, Problem::Kept);
 }
 
 // Failures made by means that hold for root too.
@@ -432,21 +450,57 @@ pid_t DeadProcessId() {
 }
 
 // kill -9 leaves a temporary file; the next run over that folder removes it, but not
-// one a live process may still be writing.
+// one a live process may still be writing, nor one whose writer it cannot judge.
 TEST(ConvertTree, TemporariesOfKilledRunsAreRemovedBesideTheFilesConverted) {
     test::TempDir dir;
     test::WriteBytes(dir / "a.raw", {1});
-    const std::string dead = ".halvorin." + std::to_string(DeadProcessId()) + ".0badf00d";
-    const std::string live = ".halvorin.1.0badf00d"; // init never dies
-    test::WriteText(dir / dead, "half a picture");
-    test::WriteText(dir / live, "being written");
-    test::WriteText(dir / "elsewhere" / dead, "not beside a converted file");
+    const pid_t dead = DeadProcessId();
+    const std::string killed = TemporaryName(dead, 0x0badf00d);
+    const std::string live = TemporaryName(1, 0x0badf00d); // init never dies
+    const std::string older = ".halvorin." + std::to_string(dead) + ".0badf00d";
+    const std::string lookAlike = killed + ".png";
+    for (const std::string& name : {killed, live, older, lookAlike})
+        test::WriteText(dir / name, "half a picture");
+    test::WriteText(dir / "elsewhere" / killed, "not beside a converted file");
     FakeCommand fake;
     Recorder r;
     RunFake(fake.command, dir.path(), Formats(false, false, true), r);
-    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_FALSE(fs::exists(dir / killed));
     EXPECT_TRUE(fs::exists(dir / live));
-    EXPECT_TRUE(fs::exists(dir / "elsewhere" / dead));
+    EXPECT_TRUE(fs::exists(dir / older)) << "an older run's name says not which machine";
+    EXPECT_TRUE(fs::exists(dir / lookAlike));
+    EXPECT_TRUE(fs::exists(dir / "elsewhere" / killed));
+}
+
+// The umask is the whole process's: workers creating pictures and labels side by side
+// must each get the mode it gives, and leave it as it was.
+TEST(ConvertTree, ManyWorkersCreateFilesAsTheUmaskSays) {
+    test::TempDir dir;
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i)
+        test::WriteBytes(dir / ("f" + std::to_string(i) + ".raw"), {static_cast<std::uint8_t>(i)});
+    FakeCommand fake;
+    const Decoder draw = fake.command.decode;
+    fake.command.decode = [draw](const fs::path& input, DecodeContext& c) {
+        const DecodeResult result = draw(input, c);
+        WriteLabelFile(c.raw, input, 1);
+        return result;
+    };
+    Recorder r;
+    const mode_t before = ::umask(022);
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r, 2);
+    const mode_t after = ::umask(before);
+    EXPECT_EQ(after, 022);
+    EXPECT_EQ(s.pictures, static_cast<std::size_t>(kFiles));
+    int created = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.path().extension() == ".raw") continue;
+        ++created;
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << entry.path();
+    }
+    EXPECT_EQ(created, 2 * kFiles) << "a picture and a label each";
 }
 
 // ---- What a run reads ---------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace halvorin {
@@ -94,21 +93,20 @@ TEST(SyncFolder, SyncsAFolderAndNamesOneThatIsNot) {
     EXPECT_THROW(SyncFolder(dir / "file"), IoError);
 }
 
-TEST(RemoveIfStaleTemporary, OnlyOursAndOnlyOfDeadProcesses) {
+// The mode comes from the umask as the system applies it, never from changing the umask.
+TEST(CreatedFiles, TakeTheUmaskOffAndLeaveItAsItWas) {
     test::TempDir dir;
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    const std::string dead = ".halvorin." + std::to_string(child) + ".00000001";
-    const std::string mine = ".halvorin." + std::to_string(::getpid()) + ".00000001";
-    for (const std::string& name : {dead, mine, std::string(".halvorin.x.1"), std::string("a.png")})
-        test::WriteText(dir / name, "x");
-    EXPECT_TRUE(IsTemporaryName(dead));
-    EXPECT_TRUE(RemoveIfStaleTemporary(dir / dead));
-    EXPECT_FALSE(RemoveIfStaleTemporary(dir / mine)) << "this process may be writing it";
-    EXPECT_FALSE(RemoveIfStaleTemporary(dir / ".halvorin.x.1"));
-    EXPECT_FALSE(RemoveIfStaleTemporary(dir / "a.png"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+    const mode_t before = ::umask(027);
+    WriteFileReplacing(dir / "replaced", kBytes, Flush::No);
+    PlaceNewFile(dir / "placed", kBytes, Flush::No);
+    WriteNewFile(dir / "new", kBytes, Flush::No);
+    const mode_t during = ::umask(before);
+    EXPECT_EQ(during, 027);
+    for (const char* name : {"replaced", "placed", "new"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    }
 }
 
 } // namespace

@@ -22,7 +22,8 @@
 //
 // The stretch mode (min..max or percentiles, percentile.h) and the samples kept for a
 // 16-bit PNG come with the context and are decided in MeasureGreyMap alone; a decoder
-// whose label declares fill values sets context.fill (DeclaredFillValues) before it draws.
+// whose label declares fill values sets context.fill (DeclaredFillValues, given the
+// sample type) before it draws.
 
 #include "companions.h"
 #include "draw_image.h"

@@ -13,14 +13,17 @@ GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, DecodeContex
     const bool percentile = context.stretchMode == StretchMode::Percentile;
     if (layout.type != SampleType::U8) {
         const bool isFloat = layout.type == SampleType::F32BE || layout.type == SampleType::F32LE;
+        // A float fill value is no measurement: out of every range and black in every
+        // picture, like NaN. Integer fill only leaves the percentile histogram.
+        const FillValues blank = isFloat ? context.fill : FillValues{};
         map.words = context.keepWords && layout.sampleBytes() >= 2;
         // Floats need their full range for the 16-bit picture even where the greys
         // come from the percentiles.
         const bool needFull = !percentile || (map.words && isFloat);
-        const SampleRange full = needFull ? MeasureSamples(raw, layout) : SampleRange{};
+        const SampleRange full = needFull ? MeasureSamples(raw, layout, blank) : SampleRange{};
         const SampleRange range = percentile ? MeasurePercentiles(raw, layout, context.fill) : full;
-        map.scale = LinearScale(range, levels);
-        if (map.words && isFloat) map.wordScale = WordScale(full);
+        map.scale = LinearScale(range, levels, blank);
+        if (map.words && isFloat) map.wordScale = WordScale(full, blank);
     } else if (stretch) {
         map.table = percentile ? PercentileTable(MeasurePercentiles(raw, layout, context.fill))
                                : MeasureStretch(raw, layout, context.range);

@@ -20,8 +20,10 @@ DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layo
 // `levels` greys (255: max is white; 256: the top value gets a level of its own) from
 // their measured range; 8-bit ones only with `stretch`, through context.range. The range
 // is min..max, or the percentile points in StretchMode::Percentile (leaving out
-// context.fill). With context.keepWords, 16-bit and float samples are also kept for a
-// 16-bit picture, never stretched: words as they are, floats over their full range.
+// context.fill). Float samples that are no measurement (IsMeasurement) or equal
+// context.fill take no part in either range and draw black. With context.keepWords,
+// 16-bit and float samples are also kept for a 16-bit picture, never stretched: words as
+// they are, floats over the min..max range of their measurements.
 GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, DecodeContext& context,
                        bool stretch, double levels = 255);
 

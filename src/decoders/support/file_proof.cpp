@@ -62,7 +62,8 @@ FileProof ProveImageAtEnd(const std::filesystem::path& path, const RawData& raw,
         return Unaccounted(path, raw, "shorter than the image its label describes");
     const auto start = static_cast<std::uint64_t>(layout.first);
     if (labelEnd > start) return Unaccounted(path, raw, "its label runs into its image");
-    if (!AllPadding(raw, labelEnd, start))
+    if (start - labelEnd >= static_cast<std::uint64_t>(layout.rowBytes()) ||
+        !AllPadding(raw, labelEnd, start))
         return Unaccounted(path, raw,
                            std::to_string(start - labelEnd) +
                                " bytes between its label and its image are neither");

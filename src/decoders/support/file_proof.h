@@ -30,8 +30,9 @@ FileProof ProveImage(const std::filesystem::path& path, const RawData& raw, std:
 
 // The same for an image whose place is the end of the file rather than anything the label
 // declares: the bytes between the label's end and the image must be the label's padding
-// (NUL, blanks, line ends). Anything else there is part of an image the label describes
-// wrongly (LINES halved), so the file cannot be accounted for.
+// (NUL, blanks, line ends), and less than one row of it. Anything else there is part of
+// an image the label describes wrongly (LINES halved over a black top), so the file
+// cannot be accounted for.
 FileProof ProveImageAtEnd(const std::filesystem::path& path, const RawData& raw,
                           std::uint64_t labelEnd, const RowLayout& layout);
 

@@ -1,8 +1,10 @@
 #include "pds_label.h"
 
+#include "errors.h"
+#include "label_number.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <array>
 #include <limits>
 
 namespace halvorin {
@@ -33,101 +35,33 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+// Keywords whose values are sizes or counts. Every reader hands them on as int, and none
+// of them can be negative.
+constexpr std::array<std::string_view, 9> kSizeKeywords = {
+    "LINES",        "LINE_SAMPLES",      "SAMPLE_BITS",
+    "BANDS",        "RECORD_BYTES",      "LABEL_RECORDS",
+    "FILE_RECORDS", "LINE_PREFIX_BYTES", "LINE_SUFFIX_BYTES"};
 
-int DigitValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    const char u = Upper(c);
-    return u >= 'A' && u <= 'Z' ? u - 'A' + 10 : 99;
-}
-
-// "16#FFD22890#": the digits between the hashes in the given radix.
-std::optional<std::int64_t> ParseRadix(std::string_view digits, std::int64_t radix) {
-    if (radix < 2 || radix > 16 || digits.empty()) return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : digits) {
-        const int d = DigitValue(c);
-        if (d >= radix) return std::nullopt;
-        if (v > (std::numeric_limits<std::int64_t>::max() - d) / radix) return std::nullopt;
-        v = v * radix + d;
-    }
-    return v;
-}
-
-// The number at the start of s; s is left at what follows it.
-std::optional<std::int64_t> ParseLeadingNumber(std::string_view& s) {
-    std::size_t i = 0;
-    const bool negative = i < s.size() && s[i] == '-';
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    const std::size_t digitsFrom = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    const std::string_view digits = s.substr(digitsFrom, i - digitsFrom);
-
-    if (i < s.size() && s[i] == '#') {
-        const std::size_t close = s.find('#', i + 1);
-        if (digits.empty() || close == std::string_view::npos) return std::nullopt;
-        std::int64_t radix = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), radix);
-        auto v = ParseRadix(s.substr(i + 1, close - i - 1), radix);
-        s.remove_prefix(close + 1);
-        if (v && negative) *v = -*v;
-        return v;
-    }
-
-    const bool real = i < s.size() && (s[i] == '.' || s[i] == 'e' || s[i] == 'E');
-    if (!real) {
-        if (digits.empty()) return std::nullopt;
-        std::int64_t v = 0;
-        const auto [end, ec] =
-            std::from_chars(s.data() + (negative ? 0 : digitsFrom), s.data() + i, v);
-        if (ec != std::errc() || end != s.data() + i) return std::nullopt;
-        s.remove_prefix(i);
-        return v;
-    }
-    // A real value: its whole-number part, truncated toward zero.
-    if (s[i] == '.') {
-        ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i;
-    }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i;
-    }
-    const std::size_t from = (s[0] == '+') ? 1 : 0;
-    double x = 0;
-    const auto [end, ec] = std::from_chars(s.data() + from, s.data() + i, x);
-    if (ec != std::errc() || end != s.data() + i || !std::isfinite(x) || std::fabs(x) >= 9.2e18)
-        return std::nullopt;
-    s.remove_prefix(i);
-    return static_cast<std::int64_t>(std::trunc(x));
+bool IsSizeKeyword(std::string_view keyword) {
+    return std::any_of(kSizeKeywords.begin(), kSizeKeywords.end(),
+                       [&](std::string_view size) { return SameNoCase(size, keyword); });
 }
 
 } // namespace
 
 std::optional<PdsNumber> ParsePdsNumber(std::string_view value) {
-    std::string_view s = Unquote(Trim(value));
-    s = Trim(s);
-    const auto v = ParseLeadingNumber(s);
-    if (!v) return std::nullopt;
-    PdsNumber number{*v, {}};
-    s = Trim(s);
-    if (s.empty()) return number;
-    if (s.front() != '<' || s.back() != '>') return std::nullopt;
-    const std::string_view unit = Trim(s.substr(1, s.size() - 2));
-    if (unit.find_first_of("<>") != std::string_view::npos) return std::nullopt;
-    number.unit = std::string(unit);
-    return number;
+    auto number = ParseLabelNumber(value, kPdsNumbers);
+    if (!number) return std::nullopt;
+    return PdsNumber{number->value, std::move(number->unit)};
 }
 
-PdsLabel PdsLabel::Parse(std::string_view text) {
-    return Parse(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+PdsLabel PdsLabel::Parse(std::string_view text, BadValues bad) {
+    return Parse(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), bad);
 }
 
-PdsLabel PdsLabel::Parse(const std::uint8_t* bytes, std::size_t count) {
+PdsLabel PdsLabel::Parse(const std::uint8_t* bytes, std::size_t count, BadValues bad) {
     PdsLabel label;
+    label.bad_ = bad;
     const std::size_t limit = std::min(count, kMaxLabelBytes);
     std::string statement;
     bool quoted = false;
@@ -211,16 +145,25 @@ std::optional<std::string> PdsLabel::text(std::string_view keyword) const {
     return std::string(Unquote(*v));
 }
 
+template <typename T>
+std::optional<T> PdsLabel::refuse(std::string_view keyword, std::string_view value) const {
+    if (bad_ == BadValues::Throw)
+        throw LabelValueError(std::string(keyword), ShownLabelValue(value));
+    return std::nullopt;
+}
+
 std::optional<std::int64_t> PdsLabel::integer(std::string_view keyword) const {
     const auto v = value(keyword);
     if (!v) return std::nullopt;
-    const auto number = ParsePdsNumber(*v);
-    if (!number) return std::nullopt;
+    const auto number = ParseLabelNumber(*v, kPdsNumbers);
+    if (!number || (IsSizeKeyword(keyword) && (number->value < 0 || number->value > kMaxLabelSize)))
+        return refuse<std::int64_t>(keyword, *v);
     return number->value;
 }
 
 std::optional<PdsPointer> PdsLabel::pointer(std::string_view object) const {
-    const auto v = value("^" + std::string(object));
+    const std::string keyword = "^" + std::string(object);
+    const auto v = value(keyword);
     if (!v) return std::nullopt;
     std::string_view s = Trim(*v);
     PdsPointer p;
@@ -229,19 +172,21 @@ std::optional<PdsPointer> PdsLabel::pointer(std::string_view object) const {
         s = s.substr(1, s.size() - 2);
         const std::size_t comma = s.find(',');
         p.file = std::string(Unquote(Trim(s.substr(0, comma))));
-        if (p.file.empty()) return std::nullopt;
+        if (p.file.empty()) return refuse<PdsPointer>(keyword, *v);
         if (comma == std::string_view::npos) return p;
         location = s.substr(comma + 1);
     } else if (!s.empty() && (s.front() == '"' || s.front() == '\'')) {
         p.file = std::string(Unquote(s));
-        if (p.file.empty()) return std::nullopt;
+        if (p.file.empty()) return refuse<PdsPointer>(keyword, *v);
         return p;
     } else {
         location = s;
     }
-    const auto number = ParsePdsNumber(location);
-    if (!number || number->value < 1) return std::nullopt;
-    if (!number->unit.empty() && !SameNoCase(number->unit, "BYTES")) return std::nullopt;
+    // A record or byte number counts from 1; its only unit is BYTES.
+    const auto number = ParseLabelNumber(location, kPdsNumbers);
+    if (!number || number->value < 1 ||
+        (!number->unit.empty() && !SameNoCase(number->unit, "BYTES")))
+        return refuse<PdsPointer>(keyword, *v);
     p.location = static_cast<std::uint64_t>(number->value);
     p.bytes = !number->unit.empty();
     return p;
@@ -253,9 +198,12 @@ std::optional<std::uint64_t> PdsLabel::dataOffset(std::string_view object) const
     const std::uint64_t skipped = p->location - 1;
     if (p->bytes || skipped == 0) return skipped;
     const auto recordBytes = integer("RECORD_BYTES");
-    if (!recordBytes || *recordBytes <= 0) return std::nullopt;
+    if (!recordBytes) return std::nullopt;
+    // Records of no bytes cannot place a record pointer, nor can a product beyond 64 bits.
+    if (*recordBytes == 0) return refuse<std::uint64_t>("RECORD_BYTES", *value("RECORD_BYTES"));
     const auto rb = static_cast<std::uint64_t>(*recordBytes);
-    if (skipped > std::numeric_limits<std::uint64_t>::max() / rb) return std::nullopt;
+    if (skipped > std::numeric_limits<std::uint64_t>::max() / rb)
+        return refuse<std::uint64_t>("^" + std::string(object), *value("^" + std::string(object)));
     return skipped * rb;
 }
 

@@ -11,6 +11,12 @@
 
 namespace halvorin {
 
+// How a label answers a value that its keyword cannot take (see PdsLabel::integer).
+enum class BadValues {
+    Throw,   // LabelValueError naming the keyword: the decoders', whose file then fails
+    Nothing, // as if the keyword were missing: the recognisers', which must never throw
+};
+
 // Where a "^OBJECT" pointer puts an object's data.
 struct PdsPointer {
     std::string file;           // detached data file the pointer names; empty: the label's file
@@ -30,24 +36,29 @@ class PdsLabel {
     // behind a label that lacks its END), or after kMaxLabelBytes.
     static constexpr std::size_t kMaxLabelBytes = std::size_t{1} << 20;
 
-    static PdsLabel Parse(const std::uint8_t* bytes, std::size_t count);
-    static PdsLabel Parse(std::string_view text);
+    static PdsLabel Parse(const std::uint8_t* bytes, std::size_t count,
+                          BadValues bad = BadValues::Throw);
+    static PdsLabel Parse(std::string_view text, BadValues bad = BadValues::Throw);
 
     // The value as written (quotes kept, comments and outer blanks removed). A keyword
     // spelled exactly so wins; otherwise the first spelled so in any case.
     std::optional<std::string_view> value(std::string_view keyword) const;
     // The value with its quotes removed.
     std::optional<std::string> text(std::string_view keyword) const;
-    // A whole number: sign, digits, a radix form (16#FFD2#), a fraction truncated toward
-    // zero, an optional unit ("1155 <BYTES>"), quotes allowed. Nothing for anything else
-    // or a value beyond 64 bits.
+    // A whole number by the label number rule (label_number.h): a sign and digits or a
+    // radix form (16#FFD2#), at most one unit ("1155 <BYTES>"), quotes allowed. Nothing
+    // when the keyword is missing. A value that is no such number (a real, "N/A", "5 12")
+    // or, for a size or count such as LINES or RECORD_BYTES, one outside 0 to
+    // kMaxLabelSize is refused (BadValues).
     std::optional<std::int64_t> integer(std::string_view keyword) const;
     // "^IMAGE" and friends: a record number, "n <BYTES>", a file name, or both in
-    // parentheses. object is given without its caret.
+    // parentheses. object is given without its caret. Nothing when the label has no such
+    // pointer; a pointer of another form, a number below 1 or another unit is refused.
     std::optional<PdsPointer> pointer(std::string_view object) const;
     // Byte offset of the object's data in its file: (n - 1) x RECORD_BYTES for a record
-    // pointer, n - 1 for a byte pointer. Nothing when the label gives no usable pointer
-    // (or, for a record pointer, no usable RECORD_BYTES).
+    // pointer, n - 1 for a byte pointer. Nothing without a pointer, or without the
+    // RECORD_BYTES a record pointer needs; RECORD_BYTES = 0 there, or an offset beyond
+    // 64 bits, is refused.
     std::optional<std::uint64_t> dataOffset(std::string_view object) const;
 
     bool hasEnd() const noexcept { return hasEnd_; }
@@ -61,14 +72,18 @@ class PdsLabel {
         std::string value;
     };
     void add(std::string_view statement);
+    template <typename T>
+    std::optional<T> refuse(std::string_view keyword, std::string_view value) const;
 
     std::vector<Statement> statements_;
+    BadValues bad_ = BadValues::Throw;
     bool hasEnd_ = false;
     std::size_t length_ = 0;
 };
 
-// A number as a label writes it, with its unit when it has one. Exposed for the few
-// places that read a value which is not a plain statement (list items).
+// A number as a label writes it, with its unit when it has one, by the label number rule;
+// nothing for anything else. Exposed for the few places that read a value which is not a
+// plain statement (list items).
 struct PdsNumber {
     std::int64_t value = 0;
     std::string unit; // between < and >, as written; empty without one

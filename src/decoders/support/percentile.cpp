@@ -1,12 +1,16 @@
 #include "percentile.h"
 
+#include "errors.h"
 #include "pds_label.h"
 #include "rawdata.h"
 #include "row_layout.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -160,7 +164,7 @@ SampleRange FloatPercentiles(const RawData& raw, const RowLayout& layout, const 
     ForEachHeld(raw, layout, [&](const std::uint8_t* p, int n) {
         for (int x = 0; x < n; ++x, p += 4) {
             const double v = SampleValue(p, layout.type);
-            if (!std::isfinite(v) || fill.contains(v)) continue;
+            if (!IsMeasurement(v) || fill.contains(v)) continue;
             const auto bin = static_cast<int>((v - all.min) * (kFloatBins - 1) / span);
             ++counts[static_cast<std::size_t>(std::clamp(bin, 0, kFloatBins - 1))];
         }
@@ -172,6 +176,55 @@ SampleRange FloatPercentiles(const RawData& raw, const RowLayout& layout, const 
     range.add(all.min + p.low * binWidth);
     range.add(std::min(all.max, all.min + (p.high + 1) * binWidth));
     return range;
+}
+
+// A real as a label writes it ("-3.4028227E+38", "-0.0", "0 <DN>"), read whole: sign,
+// digits, fraction, exponent and an optional unit, nothing else.
+std::optional<double> ParseReal(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trim = [&](std::string_view s) {
+        while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+        while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+        return s;
+    };
+    std::string_view s = trim(text);
+    if (!s.empty() && s.back() == '>') {
+        const std::size_t unit = s.rfind('<');
+        if (unit == std::string_view::npos) return std::nullopt;
+        s = trim(s.substr(0, unit));
+    }
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    // from_chars also takes "inf" and "nan", which no label writes as a number.
+    if (s.find_first_of("iInN") != std::string_view::npos) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// A fill value as the sample holds it. For float samples a radix form is the bit
+// pattern of a 32-bit real (16#FF7FFFFB# is -3.4028227E+38, not 4286578683), and a real
+// is rounded to float as the samples were, or -1.0E32 would never equal them; for
+// integer samples a radix form is the integer it writes.
+std::optional<double> FillValue(const PdsLabel& label, std::string_view keyword, bool floats) {
+    const auto text = label.text(keyword);
+    if (!text) return std::nullopt;
+    if (text->find('#') != std::string::npos) {
+        std::optional<std::int64_t> v;
+        try {
+            v = label.integer(keyword);
+        } catch (const LabelValueError&) {
+            return std::nullopt; // a fill constant that is no number declares no fill
+        }
+        if (!v) return std::nullopt;
+        if (!floats) return static_cast<double>(*v);
+        if (*v < 0 || *v > 0xFFFFFFFF) return std::nullopt;
+        return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*v)));
+    }
+    const auto v = ParseReal(*text);
+    // Beyond the largest float no sample can equal it (nor could it be converted).
+    if (!v || !floats || !(std::fabs(*v) <= std::numeric_limits<float>::max())) return v;
+    return static_cast<double>(static_cast<float>(*v));
 }
 
 } // namespace
@@ -223,12 +276,12 @@ ByteTable PercentileTable(const SampleRange& range) noexcept {
     return table;
 }
 
-FillValues DeclaredFillValues(const PdsLabel& label) {
+FillValues DeclaredFillValues(const PdsLabel& label, SampleType type) {
+    const bool floats = type == SampleType::F32BE || type == SampleType::F32LE;
     const auto first = [&](std::initializer_list<std::string_view> keywords) {
-        std::optional<double> value;
         for (const std::string_view keyword : keywords)
-            if (const auto v = label.integer(keyword)) return std::optional<double>(*v);
-        return value;
+            if (const auto v = FillValue(label, keyword, floats)) return v;
+        return std::optional<double>();
     };
     FillValues fill;
     fill.missing = first({"MISSING_CONSTANT", "NULL", "CORE_NULL", "INVALID_CONSTANT"});

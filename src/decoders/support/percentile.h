@@ -13,8 +13,9 @@ class RawData;
 struct RowLayout;
 
 // The percentile stretch: the 0.5 % and the 99.5 % point of the histogram of the drawn
-// samples, NaN, infinities and the label's fill values left out. A single hot pixel or a
-// frame edge of fill then no longer decides the whole picture's contrast.
+// samples, what is no measurement (IsMeasurement: NaN, infinities, float markers of
+// magnitude 1e30 and more) and the label's fill values left out. A single hot pixel or
+// a frame edge of fill then no longer decides the whole picture's contrast.
 //
 // Ranks are counted on the sorted samples: the low point is the sample of rank
 // floor(0.5 % of n), the high point that of rank ceil(99.5 % of n) - 1. Where both points
@@ -37,7 +38,10 @@ ByteTable PercentileTable(const SampleRange& range) noexcept;
 
 // The fill values an attached or detached PDS label declares for its image: missing
 // (MISSING_CONSTANT, NULL, CORE_NULL, INVALID_CONSTANT) and saturated (SATURATED,
-// the HIGH_REPR_/HIGH_INSTR_SATURATION keywords, with or without CORE_).
-FillValues DeclaredFillValues(const PdsLabel& label);
+// the HIGH_REPR_/HIGH_INSTR_SATURATION keywords, with or without CORE_), written as
+// whole numbers, reals or radix forms (16#FF7FFFFB#). The samples' type decides how a
+// radix form reads: for 32-bit reals it is the bit pattern of a float, for integers the
+// number it writes. A value that is no number (N/A) declares nothing.
+FillValues DeclaredFillValues(const PdsLabel& label, SampleType type = SampleType::U8);
 
 } // namespace halvorin

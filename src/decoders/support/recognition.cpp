@@ -15,7 +15,7 @@ constexpr std::string_view kVicarStart = "LBLSIZE=";
 constexpr std::size_t kMaxLabelRecord = 4096;
 
 std::size_t VicarWindow(const RawData& head) {
-    const int lblsize = ScanVicarNumber(head, kVicarStart, kVicarStart.size() + 16);
+    const int lblsize = PeekVicarNumber(head, kVicarStart, kVicarStart.size() + 16);
     return lblsize > 0 ? std::min<std::size_t>(static_cast<std::size_t>(lblsize), head.count())
                        : head.count();
 }
@@ -55,7 +55,7 @@ std::string VicarWord(const RawData& head, std::string_view keyword) {
 
 int VicarNumber(const RawData& head, std::string_view keyword) {
     if (!IsVicarLabel(head)) return 0;
-    return ScanVicarNumber(head, keyword, VicarWindow(head));
+    return PeekVicarNumber(head, keyword, VicarWindow(head));
 }
 
 std::optional<PdsLabel> TextPdsLabel(const RawData& head) {
@@ -68,7 +68,7 @@ std::optional<PdsLabel> TextPdsLabel(const RawData& head) {
     if (std::none_of(kOpenings.begin(), kOpenings.end(),
                      [&](std::string_view opening) { return text.starts_with(opening); }))
         return std::nullopt;
-    PdsLabel label = PdsLabel::Parse(text);
+    PdsLabel label = PdsLabel::Parse(text, BadValues::Nothing);
     if (label.empty()) return std::nullopt;
     return label;
 }
@@ -88,7 +88,7 @@ std::optional<PdsLabel> RecordPdsLabel(const RawData& head) {
         pos = from + length + length % 2;
     }
     if (text.empty() || text.starts_with("\r\n")) return std::nullopt;
-    PdsLabel label = PdsLabel::Parse(text);
+    PdsLabel label = PdsLabel::Parse(text, BadValues::Nothing);
     if (label.empty()) return std::nullopt;
     return label;
 }

@@ -2,7 +2,10 @@
 
 // What the products' recognisers share ("Alles erkennen", Command::recognise): the label
 // forms of the archives, read from a file's head (FileHead) without judging the file.
-// None of these throws; a head that is not of the form asked gives nothing.
+// None of these throws; a head that is not of the form asked gives nothing. Recognisers
+// run before every decode and must never throw either: the labels read here answer a
+// value their keyword cannot take as if the keyword were missing, so that a malformed
+// label is not recognised by it, and the decoder names the keyword when it reads it.
 
 #include "command.h"
 #include "pds_label.h"
@@ -23,7 +26,8 @@ bool IsVicarLabel(const RawData& head);
 // A VICAR keyword's word ("MISSION=" gives 'GALILEO'), within the label (LBLSIZE bytes, or
 // the head where that is shorter); empty when the label lacks it.
 std::string VicarWord(const RawData& head, std::string_view keyword);
-// A VICAR keyword's number within the label; 0 when missing.
+// A VICAR keyword's number within the label; 0 when missing, -1 when it is no whole
+// number from 0 to kMaxLabelSize (PeekVicarNumber).
 int VicarNumber(const RawData& head, std::string_view keyword);
 
 // A PDS3 label in text form at the file's start (PDS_VERSION_ID, ODL_VERSION_ID or an SFDU

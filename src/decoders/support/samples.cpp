@@ -28,7 +28,8 @@ constexpr bool IsFloat(SampleType type) {
 }
 
 template <SampleType type>
-void AddRows(const RawData& raw, const RowLayout& layout, SampleRange& range) {
+void AddRows(const RawData& raw, const RowLayout& layout, [[maybe_unused]] const FillValues& fill,
+             SampleRange& range) {
     constexpr int width = SampleBytes(type);
     // Integers need no finiteness test and compare faster as integers.
     [[maybe_unused]] int lo = 1 << 30;
@@ -40,7 +41,8 @@ void AddRows(const RawData& raw, const RowLayout& layout, SampleRange& range) {
                                 std::int64_t{span.begin} * width;
         for (int x = span.begin; x < span.end; ++x, p += width) {
             if constexpr (IsFloat(type)) {
-                range.add(SampleValue(p, type));
+                const double v = SampleValue(p, type);
+                if (!fill.contains(v)) range.add(v);
             } else {
                 const int v = static_cast<int>(SampleValue(p, type));
                 lo = v < lo ? v : lo;
@@ -104,7 +106,7 @@ std::pair<int, int> ByteExtremes(const RawData& raw, const RowLayout& layout) {
 
 } // namespace
 
-SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout) {
+SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout, const FillValues& fill) {
     SampleRange range;
     switch (layout.type) {
     case SampleType::U8: {
@@ -116,7 +118,7 @@ SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout) {
         break;
     }
     case SampleType::S8:
-        AddRows<SampleType::S8>(raw, layout, range);
+        AddRows<SampleType::S8>(raw, layout, fill, range);
         break;
     case SampleType::U16BE:
         AddWordRows<false, false>(raw, layout, range);
@@ -131,10 +133,10 @@ SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout) {
         AddWordRows<true, true>(raw, layout, range);
         break;
     case SampleType::F32BE:
-        AddRows<SampleType::F32BE>(raw, layout, range);
+        AddRows<SampleType::F32BE>(raw, layout, fill, range);
         break;
     case SampleType::F32LE:
-        AddRows<SampleType::F32LE>(raw, layout, range);
+        AddRows<SampleType::F32LE>(raw, layout, fill, range);
         break;
     }
     return range;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "brightness.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -8,7 +10,6 @@
 
 namespace halvorin {
 
-struct BrightnessRange;
 class RawData;
 struct RowLayout;
 
@@ -62,14 +63,29 @@ inline double SampleValue(const std::uint8_t* p, SampleType type) noexcept {
     return 0;
 }
 
-// Smallest and largest finite sample value met; empty when none was.
+// Float products mark a pixel without a measurement with a special value rather than a
+// number: ISIS and PDS write their null and saturation values within a few units in the
+// last place of the largest float (-3.4028227e38 and its neighbours, near +-3.4e38), and
+// some products leave 1e32 where nothing was measured. No quantity an image measures (a
+// DN, a radiance, I/F, a height in metres) comes within many orders of magnitude of 1e30,
+// and no marker in use lies below it: the bound falls between the two with room on both
+// sides. Taken for data, one such value would squeeze every real sample into one grey.
+inline constexpr double kNoDataMagnitude = 1e30;
+
+// Whether a sample can be a measurement: finite and of a magnitude below
+// kNoDataMagnitude (every integer sample is).
+inline bool IsMeasurement(double v) noexcept {
+    return std::fabs(v) < kNoDataMagnitude; // false for NaN too
+}
+
+// Smallest and largest measurement met (IsMeasurement); empty when none was.
 struct SampleRange {
     double min = 0;
     double max = 0;
     bool empty = true;
 
     void add(double v) noexcept {
-        if (!std::isfinite(v)) return; // a NaN or infinity would flatten the whole picture
+        if (!IsMeasurement(v)) return;
         if (empty) {
             min = max = v;
             empty = false;
@@ -81,8 +97,11 @@ struct SampleRange {
 };
 
 // The range of the image's own samples: line prefixes, label bytes, padding and bytes
-// after the last line never count, nor do samples the data does not hold.
-SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout);
+// after the last line never count, nor do samples the data does not hold. Float samples
+// equal to a fill value take no part either; integer samples all count, so that the
+// min..max pictures of integer products stay the plain ones.
+SampleRange MeasureSamples(const RawData& raw, const RowLayout& layout,
+                           const FillValues& fill = {});
 
 // Linear scaling of a measured range onto 0..255: min is black, max is white, values in
 // between truncated toward zero, values outside clamped. A range whose samples are all
@@ -91,15 +110,18 @@ class LinearScale {
   public:
     LinearScale() = default;
     // levels: how many greys min..max spans. 255 puts max at white; 256 (Cassini frames)
-    // gives the top value a level of its own, drawn as 255.
-    explicit LinearScale(const SampleRange& range, double levels = 255) noexcept
-        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min), levels_(levels) {}
+    // gives the top value a level of its own, drawn as 255. blank: values drawn black
+    // wherever they lie, as every value that is no measurement is (a float product's
+    // fill values).
+    explicit LinearScale(const SampleRange& range, double levels = 255,
+                         const FillValues& blank = {}) noexcept
+        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min), levels_(levels),
+          blank_(blank) {}
 
     bool flat() const noexcept { return !(span_ > 0); }
 
-    // NaN and infinities take no part in the range and draw black.
     std::uint8_t operator()(double v) const noexcept {
-        if (flat() || !std::isfinite(v)) return 0;
+        if (flat() || !IsMeasurement(v) || blank_.contains(v)) return 0;
         // Multiplied before dividing, so that max itself comes out as exactly 255.
         const double g = (v - min_) * levels_ / span_;
         if (!(g > 0)) return 0; // also NaN
@@ -110,20 +132,21 @@ class LinearScale {
     double min_ = 0;
     double span_ = 0;
     double levels_ = 255;
+    FillValues blank_;
 };
 
 // What a sample becomes in a 16-bit picture. Words are kept as they are (signed ones
 // shifted by 32768, so that the order of values holds); floats are spread over 0..65535
-// from the smallest to the largest finite value, truncated, NaN and infinities 0, and a
-// flat range all 0.
+// from the smallest to the largest measurement, truncated, and a flat range is all 0.
+// What is no measurement, and the `blank` values, are 0, as in the 8-bit picture.
 class WordScale {
   public:
     WordScale() = default;
-    explicit WordScale(const SampleRange& range) noexcept
-        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min) {}
+    explicit WordScale(const SampleRange& range, const FillValues& blank = {}) noexcept
+        : min_(range.min), span_(range.empty ? 0.0 : range.max - range.min), blank_(blank) {}
 
     std::uint16_t operator()(double v) const noexcept {
-        if (!(span_ > 0) || !std::isfinite(v)) return 0;
+        if (!(span_ > 0) || !IsMeasurement(v) || blank_.contains(v)) return 0;
         const double g = (v - min_) * 65535.0 / span_;
         if (!(g > 0)) return 0;
         return g >= 65535 ? 65535 : static_cast<std::uint16_t>(g);
@@ -132,6 +155,7 @@ class WordScale {
   private:
     double min_ = 0;
     double span_ = 0;
+    FillValues blank_;
 };
 
 // What each byte of an 8-bit image becomes.

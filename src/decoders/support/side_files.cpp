@@ -1,16 +1,47 @@
 #include "side_files.h"
 
 #include "command.h"
+#include "errors.h"
 #include "labels.h"
 #include "memory_files.h"
 #include "names.h"
 #include "rawdata.h"
-#include "safe_write.h"
+#include "side_file_write.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace halvorin {
+namespace {
+
+bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a.parent_path() == b.parent_path() &&
+           EqualsNoCase(a.filename().string(), b.filename().string());
+}
+
+// The bytes of the memory file named like path, given or written; nothing when none is.
+std::optional<std::span<const std::uint8_t>> Held(const MemoryFiles& memory,
+                                                  const std::filesystem::path& path) {
+    if (const MemoryFiles::File* given = memory.find(path)) return given->bytes;
+    for (const auto& [name, content] : memory.written)
+        if (SameName(name, path)) return std::span<const std::uint8_t>(content);
+    return std::nullopt;
+}
+
+// WriteSideFile's rule against memory files.
+bool WriteMemorySideFile(MemoryFiles& memory, const std::filesystem::path& path,
+                         std::span<const std::uint8_t> bytes) {
+    const auto held = Held(memory, path);
+    if (!held) {
+        memory.write(path, bytes);
+        return true;
+    }
+    if (std::ranges::equal(*held, bytes)) return false;
+    throw IoError(path, kSideFileKept, IoDirection::Write);
+}
+
+} // namespace
 
 std::filesystem::path SidePath(const std::filesystem::path& base, std::string_view ext) {
     std::filesystem::path path = base;
@@ -18,38 +49,22 @@ std::filesystem::path SidePath(const std::filesystem::path& base, std::string_vi
     return path;
 }
 
-bool WriteSideFileUnlessExists(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes) {
-    if (ExistsNoCase(path)) return false;
-    // A copy of the label for reading: not worth a disk flush per file.
-    return WriteNewFile(path, bytes, Flush::No);
-}
-
-void ReplaceSideFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    // Replace the spelling that is there, so that the folder does not end up with two.
-    WriteFileReplacing(FindNoCase(path).value_or(path), bytes, Flush::No);
-}
-
-bool WriteSideFileUnlessExists(DecodeContext& context, const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes) {
-    if (!context.memory) return WriteSideFileUnlessExists(path, bytes);
-    if (context.memory->holds(path)) return false;
-    context.memory->write(path, bytes);
-    return true;
-}
-
-void ReplaceSideFile(DecodeContext& context, const std::filesystem::path& path,
-                     std::span<const std::uint8_t> bytes) {
-    if (!context.memory) return ReplaceSideFile(path, bytes);
-    context.memory->write(path, bytes);
+bool WriteSideFile(DecodeContext& context, const std::filesystem::path& path,
+                   std::span<const std::uint8_t> bytes) {
+    try {
+        return context.memory ? WriteMemorySideFile(*context.memory, path, bytes)
+                              : WriteSideFile(path, bytes);
+    } catch (const IoError& e) {
+        if (!context.sideFileError) context.sideFileError = e;
+        return false;
+    }
 }
 
 void WriteLabelFile(DecodeContext& context, const RawData& raw, const std::filesystem::path& input,
                     std::size_t n) {
-    if (!context.memory) return WriteLabelFile(raw, input, n);
     std::vector<std::uint8_t> label(n);
     raw.copy(0, label.data(), n);
-    WriteSideFileUnlessExists(context, LabelPath(input), label);
+    WriteSideFile(context, LabelPath(input), label);
 }
 
 std::span<const std::uint8_t> LabelBytes(const RawData& raw, std::size_t n) noexcept {

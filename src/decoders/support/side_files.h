@@ -16,26 +16,15 @@ struct DecodeContext;
 // extension of their own.
 std::filesystem::path SidePath(const std::filesystem::path& base, std::string_view ext);
 
-// Writes bytes to path unless a file of that name exists in any spelling (created
-// exclusively: a planted link is never followed). Returns false when one existed.
-// Throws IoError when it cannot be written.
-bool WriteSideFileUnlessExists(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes);
+// What decoders call: WriteSideFile (side_file_write.h), or the same rule against the
+// context's memory files when it has them (a decode from memory writes nothing to disk).
+// A side file kept or not written costs the label, not the picture: the error goes to
+// context.sideFileError (the first one stays), which the run reports, and the raw file is
+// kept. True when written, false when ours was there already or on such an error.
+bool WriteSideFile(DecodeContext& context, const std::filesystem::path& path,
+                   std::span<const std::uint8_t> bytes);
 
-// Writes bytes to path, replacing an existing file (whatever its spelling, so that no
-// second copy in another case appears) through a temporary name: the side file is never
-// seen half-written. Throws IoError when it cannot be written.
-void ReplaceSideFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-
-// What decoders call: the two above, or into the context's memory files when it has
-// them (a decode from memory writes nothing to disk).
-bool WriteSideFileUnlessExists(DecodeContext& context, const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes);
-void ReplaceSideFile(DecodeContext& context, const std::filesystem::path& path,
-                     std::span<const std::uint8_t> bytes);
-
-// WriteLabelFile (labels.h) for decoders: the first n bytes of raw (zeros past its end) to
-// the input's ".lbl" unless one exists, or into the context's memory files.
+// The first n bytes of raw (zeros past its end) to the input's ".lbl" through the above.
 void WriteLabelFile(DecodeContext& context, const RawData& raw, const std::filesystem::path& input,
                     std::size_t n);
 

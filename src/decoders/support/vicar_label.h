@@ -11,19 +11,25 @@ class RawData;
 struct DecodeContext;
 
 // VICAR labels are runs of KEYWORD=value items separated by blanks. Both VICAR products
-// read them the same way: the first occurrence of the keyword, byte for byte, wholly
-// inside the first `window` bytes of the file (bytes past the file's end hold nothing),
-// with no check that it starts a word. The value may run on past the window.
+// read them the same way: the keyword's first item wholly inside the first `window` bytes
+// of the file (bytes past the file's end hold nothing). An item starts the label or
+// stands behind a blank, outside any quoted value, so "XNL=" or a quoted history line
+// never gives NL. The value may run on past the window.
 
-// The decimal number written directly behind the keyword. 0 when the keyword is
-// missing, when no digit follows at once (a blank first gives 0) or when the number
-// exceeds 2,147,483,647. Leading zeros are allowed.
+// The number item's value, read by the label number rule (label_number.h): a sign and
+// decimal digits, blanks in front allowed, the whole value up to the next item. 0 when the
+// keyword is missing. Throws LabelValueError naming the keyword for a value that is no
+// whole number from 0 to kMaxLabelSize ("-5", "1e9", "12abc", "1 2", "'800'").
 int ScanVicarNumber(const RawData& raw, std::string_view keyword, std::size_t window);
 
-// The bytes directly behind the keyword up to the next blank (not included); only a
-// blank ends it, or the file's end. Empty when the keyword is missing. A value that
-// never meets a blank is cut after kMaxVicarWord bytes, far longer than any word a
-// decoder compares with.
+// The same for recognisers, which must never throw: 0 when the keyword is missing, -1 for
+// a value ScanVicarNumber refuses (no layout takes it, so nothing is recognised by it).
+int PeekVicarNumber(const RawData& raw, std::string_view keyword, std::size_t window) noexcept;
+
+// The bytes directly behind the keyword: a quoted value up to its closing quote (quotes
+// kept, blanks inside it too), any other up to the next blank or NUL. Empty when the
+// keyword is missing. A value that never ends is cut after kMaxVicarWord bytes, far
+// longer than any word a decoder compares with.
 inline constexpr std::size_t kMaxVicarWord = 1024;
 std::string ScanVicarWord(const RawData& raw, std::string_view keyword, std::size_t window);
 
@@ -35,11 +41,12 @@ bool VicarLittleEndian(const RawData& raw, std::size_t window);
 // turned into CR LF so that every item stands on a line of its own.
 std::string VicarLabelText(const RawData& raw);
 
-// Writes VicarLabelText to the input's ".lbl" side file, replacing one that exists (in
-// any spelling) through a temporary name, so an interrupted write never leaves half a
-// label.
+// Writes VicarLabelText to the input's ".lbl" side file by WriteSideFile's rule
+// (side_file_write.h): never over a file of another content, which is kept and named in
+// the IoError thrown.
 void WriteVicarLabelText(const RawData& raw, const std::filesystem::path& input);
-// The same for the decoder's file (context.raw), through the context's side files.
+// The same for the decoder's file (context.raw), through the context's side files: a kept
+// or failed side file goes to context.sideFileError.
 void WriteVicarLabelText(DecodeContext& context, const std::filesystem::path& input);
 
 } // namespace halvorin

@@ -14,7 +14,9 @@ class RawData;
 enum class StretchMode { MinMax, Percentile };
 
 // Sample values a file's label declares as not measured (missing data, a saturated
-// detector): a percentile stretch leaves them out of its histogram.
+// detector): a percentile stretch leaves them out of its histogram, and float samples
+// equal to one take no part in any range and draw black. Compared by value, so a
+// declared -0.0 is 0.0 as well.
 struct FillValues {
     std::optional<double> missing;
     std::optional<double> saturated;

@@ -1,6 +1,6 @@
 #include "folder_names.h"
 
-#include "safe_write.h"
+#include "temporary_names.h"
 
 #include <system_error>
 #include <vector>
@@ -18,6 +18,13 @@ std::string LowerAscii(std::string text) {
 
 } // namespace
 
+void FolderNames::Forget(Names& folder, const std::string& name) {
+    const auto it = folder.find(LowerAscii(name));
+    if (it == folder.end()) return;
+    it->second.erase(name);
+    if (it->second.empty()) folder.erase(it);
+}
+
 FolderNames::Names& FolderNames::names(const fs::path& folder) {
     const auto [it, added] = folders_.try_emplace(folder);
     if (added) {
@@ -31,8 +38,7 @@ FolderNames::Names& FolderNames::names(const fs::path& folder) {
             it->second[LowerAscii(name)].insert(name);
         }
         for (const fs::path& temp : temporaries)
-            if (RemoveIfStaleTemporary(temp))
-                it->second.erase(LowerAscii(temp.filename().string()));
+            if (RemoveIfStaleTemporary(temp)) Forget(it->second, temp.filename().string());
     }
     return it->second;
 }
@@ -47,12 +53,7 @@ void FolderNames::add(const fs::path& path) {
 }
 
 void FolderNames::remove(const fs::path& path) {
-    const std::string name = path.filename().string();
-    Names& folder = names(path.parent_path());
-    const auto it = folder.find(LowerAscii(name));
-    if (it == folder.end()) return;
-    it->second.erase(name);
-    if (it->second.empty()) folder.erase(it);
+    Forget(names(path.parent_path()), path.filename().string());
 }
 
 std::size_t FolderNames::spellings(const fs::path& path) {

@@ -30,6 +30,8 @@ class FolderNames {
     // Exact spellings by their lower-case form.
     using Names = std::unordered_map<std::string, std::unordered_set<std::string>>;
     Names& names(const std::filesystem::path& folder);
+    // Only that spelling: a look-alike in another case is a file of its own.
+    static void Forget(Names& folder, const std::string& name);
 
     bool tidy_;
     std::map<std::filesystem::path, Names> folders_;

@@ -1,8 +1,9 @@
 #include "labels.h"
 
+#include "label_number.h"
 #include "names.h"
 #include "rawdata.h"
-#include "safe_write.h"
+#include "side_file_write.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,69 +14,120 @@
 namespace halvorin {
 namespace {
 
-// The label window: the file's first bytes, at most kLabelWindow of them. Bytes past a
-// short file would read as 0, and no keyword, marker or digit run matches or crosses a
-// NUL, so the window ends at the file's end and needs no copy.
-class LabelWindow {
-  public:
-    explicit LabelWindow(const RawData& raw)
-        : buf_(raw.data()), len_(std::min(raw.count(), kLabelWindow)) {}
-
-    std::optional<std::size_t> find(std::string_view what, std::size_t from = 0) const {
-        const std::string_view text(reinterpret_cast<const char*>(buf_), len_);
-        const auto at = text.find(what, from);
-        if (at == std::string_view::npos) return std::nullopt;
-        return at;
-    }
-
-    // Every digit from pos up to the first NUL, LF or CR, read as one decimal number.
-    std::optional<int> digitsFrom(std::size_t pos) const {
-        std::int64_t value = 0;
-        bool any = false;
-        for (; pos < len_; ++pos) {
-            const std::uint8_t c = buf_[pos];
-            if (c == 0 || c == 10 || c == 13) break;
-            if (c < '0' || c > '9') continue;
-            any = true;
-            value = value * 10 + (c - '0');
-            if (value > 2147483647) return std::nullopt;
-        }
-        if (!any) return std::nullopt;
-        return static_cast<int>(value);
-    }
-
-    std::optional<int> valueBehind(std::string_view keyword) const {
-        const auto key = find(keyword);
-        if (!key) return std::nullopt;
-        const auto equals = find("=", *key);
-        if (!equals) return std::nullopt;
-        return digitsFrom(*equals + 1);
-    }
-
-  private:
-    const std::uint8_t* buf_;
-    std::size_t len_;
-};
-
 constexpr std::string_view kEndMarker("\x03\x00"
                                       "END",
                                       5);
+
+// A label line is text; no record is longer than this.
+constexpr std::size_t kMaxLabelRecord = 4096;
+
+bool IsLineText(char c) {
+    return (c >= 32 && c <= 126) || c == '\t';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A byte that may be part of a keyword: a keyword behind one of these is the tail of a
+// longer one (FILE_LINES, ^LINE_SAMPLES).
+bool IsNameByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '^' || c == ':';
+}
+
+// The label window: the file's first bytes, at most kLabelWindow of them. Bytes past a
+// short file would read as 0, and no keyword, marker or value matches or crosses a NUL,
+// so the window ends at the file's end and needs no copy.
+class LabelWindow {
+  public:
+    explicit LabelWindow(const RawData& raw)
+        : text_(reinterpret_cast<const char*>(raw.data()), std::min(raw.count(), kLabelWindow)),
+          recordEnds_(recordEnds()) {
+        if (const auto at = text_.find(kEndMarker); at != std::string_view::npos) end_ = at;
+    }
+
+    // Where the END record starts, when there is one.
+    std::optional<std::size_t> endRecord() const { return end_; }
+
+    // The value of the first statement "keyword = value": the keyword a word of its own,
+    // blanks, '=', and the rest of the line (or record) with any comment left out.
+    // Occurrences that are no statement (in a comment, a longer keyword) do not count.
+    std::optional<std::string_view> valueOf(std::string_view keyword) const {
+        for (auto at = text_.find(keyword); at != std::string_view::npos;
+             at = text_.find(keyword, at + 1)) {
+            if (at > 0 && IsNameByte(text_[at - 1])) continue;
+            std::size_t p = at + keyword.size();
+            while (p < text_.size() && IsBlank(text_[p])) ++p;
+            if (p >= text_.size() || text_[p] != '=' || p >= recordEnd(at)) continue;
+            const std::size_t end = lineEnd(p + 1);
+            const std::string_view value = text_.substr(p + 1, end - p - 1);
+            return value.substr(0, value.find("/*"));
+        }
+        return std::nullopt;
+    }
+
+  private:
+    // In the record form (a chain of length-prefixed records from the file's first byte)
+    // a record's text runs straight into the next record's length bytes: behind
+    // "LINES = 800" may stand '&' or a digit. Only the chain tells where a value ends. It
+    // is followed while its records are lines of text, up to END; empty for a label in
+    // text form, whose first bytes read as a length far beyond any label line.
+    std::vector<std::size_t> recordEnds() const {
+        std::vector<std::size_t> ends;
+        std::size_t pos = 0;
+        while (pos + 2 <= text_.size()) {
+            const std::size_t length = static_cast<std::uint8_t>(text_[pos]) +
+                                       256u * static_cast<std::uint8_t>(text_[pos + 1]);
+            const std::size_t end = pos + 2 + length;
+            if (length > kMaxLabelRecord || end > text_.size()) break;
+            const std::string_view record = text_.substr(pos + 2, length);
+            if (!std::all_of(record.begin(), record.end(), IsLineText)) break;
+            ends.push_back(end);
+            if (record == "END") break;
+            pos = end + length % 2;
+        }
+        return ends;
+    }
+
+    // A line of text ends at CR, LF, NUL or any other byte that is no text (a record's
+    // length, a label cut short into binary data).
+    std::size_t lineEnd(std::size_t from) const {
+        const std::size_t limit = recordEnd(from);
+        std::size_t end = from;
+        while (end < limit && IsLineText(text_[end])) ++end;
+        return end;
+    }
+
+    // The end of the record that holds pos; the window's end outside the chain.
+    std::size_t recordEnd(std::size_t pos) const {
+        const auto record = std::upper_bound(recordEnds_.begin(), recordEnds_.end(), pos);
+        return record != recordEnds_.end() ? *record : text_.size();
+    }
+
+    std::string_view text_;
+    std::optional<std::size_t> end_;
+    std::vector<std::size_t> recordEnds_;
+};
+
+int SizeValue(std::string_view keyword, std::string_view value) {
+    return static_cast<int>(
+        RequireLabelNumber(keyword, value, kPdsNumbers, 0, kMaxLabelSize).value);
+}
 
 } // namespace
 
 std::size_t ScanLinesAndSamples(const RawData& raw, int& samples, int& lines) {
     const LabelWindow window(raw);
-    const auto end = window.find(kEndMarker);
-    if (const auto v = window.valueBehind(" LINES ")) lines = *v;
-    if (const auto v = window.valueBehind(" LINE_SAMPLES ")) samples = *v;
+    if (const auto v = window.valueOf("LINES")) lines = SizeValue("LINES", *v);
+    if (const auto v = window.valueOf("LINE_SAMPLES")) samples = SizeValue("LINE_SAMPLES", *v);
+    const auto end = window.endRecord();
     return end ? *end + 6 : 5;
 }
 
 int ScanSampleBits(const RawData& raw) {
-    const LabelWindow window(raw);
-    const auto key = window.find("SAMPLE_BITS ");
-    if (!key) return 8;
-    return window.digitsFrom(*key).value_or(8);
+    const auto v = LabelWindow(raw).valueOf("SAMPLE_BITS");
+    return v ? SizeValue("SAMPLE_BITS", *v) : 8;
 }
 
 void RecordLabelToText(RawData& raw, std::ptrdiff_t n) {
@@ -119,12 +171,9 @@ std::filesystem::path LabelPath(const std::filesystem::path& input) {
 }
 
 void WriteLabelFile(const RawData& raw, const std::filesystem::path& input, std::size_t n) {
-    const auto side = LabelPath(input);
-    if (ExistsNoCase(side)) return;
     std::vector<std::uint8_t> label(n);
     raw.copy(0, label.data(), n);
-    // A copy of the label for reading: not worth a disk flush per file.
-    WriteNewFile(side, label, Flush::No);
+    WriteSideFile(LabelPath(input), label);
 }
 
 } // namespace halvorin

@@ -1,13 +1,11 @@
 #include "safe_write.h"
 
 #include "errors.h"
+#include "temporary_names.h"
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 #include <fcntl.h>
 #include <random>
-#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,17 +75,10 @@ void FinishFile(FileHandle file, const fs::path& path, std::span<const std::uint
     if (::close(file.release()) != 0) throw IoError(path, errno, kWrite);
 }
 
-// The permissions a plainly created file gets.
-mode_t CreationMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// ".halvorin.PID.RANDOM": short and independent of the final name, so that any name
-// legal in the folder can be written; the process id tells a later run whether the
-// file is litter.
-constexpr std::string_view kTemporaryPrefix = ".halvorin.";
+// As for any file a program creates plainly: the system takes the umask off (or applies a
+// default ACL of the folder). Reading the umask ourselves would mean setting it, and the
+// umask is the whole process's: another thread creating a file meanwhile got 0666.
+constexpr mode_t kCreationMode = 0666;
 
 struct Temporary {
     fs::path path;
@@ -98,13 +89,9 @@ Temporary CreateTemporary(const fs::path& finalPath) {
     thread_local std::mt19937_64 random{std::random_device{}()};
     const fs::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : ".";
     for (int attempt = 0;; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%.*s%ld.%08" PRIx32,
-                      static_cast<int>(kTemporaryPrefix.size()), kTemporaryPrefix.data(),
-                      static_cast<long>(::getpid()), static_cast<std::uint32_t>(random()));
-        fs::path temp = folder / name;
+        fs::path temp = folder / TemporaryName(::getpid(), static_cast<std::uint32_t>(random()));
         FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               CreationMode()));
+                               kCreationMode));
         if (file.get() >= 0) return {std::move(temp), std::move(file)};
         if (errno == EEXIST && attempt < 8) continue;
         throw IoError(finalPath, errno, kWrite);
@@ -154,7 +141,7 @@ bool PlaceNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flu
 
 bool WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flush flush) {
     FileHandle file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CreationMode()));
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kCreationMode));
     if (file.get() < 0) {
         if (errno == EEXIST) return false;
         throw IoError(path, errno, kWrite);
@@ -173,33 +160,6 @@ void SyncFolder(const fs::path& folder) {
     FileHandle dir(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) throw IoError(name, errno, kWrite);
     if (::fsync(dir.get()) != 0 && errno != EINVAL) throw IoError(name, errno, kWrite);
-}
-
-bool IsTemporaryName(const std::string& name) {
-    return name.starts_with(kTemporaryPrefix);
-}
-
-namespace {
-
-// The process id inside one of our temporary names; 0 when the name is not one.
-long TemporaryOwner(const std::string& name) {
-    if (!IsTemporaryName(name)) return 0;
-    const std::string rest = name.substr(kTemporaryPrefix.size());
-    char* end = nullptr;
-    const long pid = std::strtol(rest.c_str(), &end, 10);
-    return (end && *end == '.' && pid > 0) ? pid : 0;
-}
-
-} // namespace
-
-bool RemoveIfStaleTemporary(const fs::path& path) {
-    const long pid = TemporaryOwner(path.filename().string());
-    if (pid == 0 || pid == ::getpid()) return false;
-    // A live process may be writing it right now (another run on the same folder).
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return ::unlink(path.c_str()) == 0;
 }
 
 } // namespace halvorin

@@ -61,11 +61,4 @@ bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_
 // Makes the folder's entries (a file just placed in it) durable.
 void SyncFolder(const std::filesystem::path& folder);
 
-// Whether name is one of our temporary names.
-bool IsTemporaryName(const std::string& name);
-
-// Removes path if it is a temporary file a killed process of ours left (its process no
-// longer runs); true when removed. Errors are ignored: they only leave litter.
-bool RemoveIfStaleTemporary(const std::filesystem::path& path);
-
 } // namespace halvorin

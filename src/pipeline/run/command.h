@@ -178,6 +178,9 @@ struct Command {
     // command no file is recognised for. Looks at the file's head, its size and, where
     // the product has them, the companion files beside it; never throws.
     std::function<Specificity(const FileHead& head)> recognise;
+    // Whether a file belongs to this command's product as a companion of another listed
+    // file (a colour frame's red channel): a recognising run passes it over.
+    std::function<bool(const std::filesystem::path& input)> ownsCompanion;
     // Set on a command that picks, file by file, the command whose product the file is
     // (null: pass the file over silently). head is the worker's buffer for the file's
     // start. Its masks are those of every product: a file matching none is never opened.

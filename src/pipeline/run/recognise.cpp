@@ -43,6 +43,8 @@ Recognised RecogniseFile(const std::vector<Command>& commands, const fs::path& i
             (!command.nameFilter || command.nameFilter(input)))
             candidates.push_back(&command);
     if (candidates.empty()) return {};
+    for (const Command& command : commands)
+        if (command.ownsCompanion && command.ownsCompanion(input)) return {};
 
     try {
         ReadRawHead(head, input, FileHead::kBytes);

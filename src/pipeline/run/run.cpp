@@ -280,6 +280,10 @@ class TreeRun {
             if (nameExists(picture)) continue;
             if (!score) {
                 score = RecogniseAs(command, input, worker.head);
+                // A file larger than the product can be is refused as such, whatever its head.
+                const auto& read = worker.head.identity();
+                if (read && read->size > command.maxInputSize)
+                    throw TooLargeError(input, read->size, command.maxInputSize);
                 if (*score == kNotThis && command.recognise) return refuse(command, input);
             }
             const std::optional<DecodeResult> decoded =

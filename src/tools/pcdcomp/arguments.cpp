@@ -32,13 +32,17 @@ std::string_view UsageText() {
            "Decompresses a compressed Voyager or Viking Orbiter image (.imq) into OUTPUT:\n"
            "8-bit pixels without header or label, line after line from the top, 800 bytes a\n"
            "line for Voyager and 1204 for Viking Orbiter. 4 is the output mode (raw pixels),\n"
-           "the only one there is. OUTPUT appears only once it is complete.\n"
+           "the only one there is. A line the file is cut off in is left out. OUTPUT\n"
+           "appears only once it is complete. When OUTPUT is\n"
+           "INPUT's own .xxx, the label side file the first pass wrote beside INPUT (.lbl)\n"
+           "gets a record of what was decompressed, for the second pass.\n"
            "\n"
            "  --help     show this text\n"
            "  --version  show the version\n"
            "\n"
-           "Exit status: 0 done; 1 the input could not be read or decoded, was cut off, or\n"
-           "OUTPUT could not be written; 2 bad arguments.\n";
+           "Exit status: 0 done; 1 the input could not be read or decoded, was cut off or\n"
+           "does not sum to its label's CHECKSUM, or a file could not be written; 2 bad\n"
+           "arguments.\n";
 }
 
 } // namespace halvorin::pcdcomp

@@ -10,12 +10,14 @@ namespace halvorin::pcdcomp {
 
 // The program's own file layer, with pcdcomp's error type at the boundary.
 
-std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path) {
+Input ReadInput(const std::filesystem::path& path) {
     try {
-        std::uintmax_t size = 0;
-        const FileHandle file = OpenReadOnly(path, size);
-        if (size > kMaxInputSize) throw FileError(path, "too large for a compressed image");
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        Input input;
+        const FileHandle file = OpenReadOnly(path, input.identity);
+        if (input.identity.size > kMaxInputSize)
+            throw FileError(path, "too large for a compressed image");
+        std::vector<std::uint8_t>& bytes = input.bytes;
+        bytes.resize(static_cast<std::size_t>(input.identity.size));
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
@@ -27,7 +29,7 @@ std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path) {
             done += static_cast<std::size_t>(got);
         }
         bytes.resize(done);
-        return bytes;
+        return input;
     } catch (const IoError& e) {
         throw FileError(e.path(), e.reason());
     }

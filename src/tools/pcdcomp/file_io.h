@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_identity.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -19,7 +21,12 @@ class FileError : public std::runtime_error {
 // Compressed images are well under a megabyte; anything past this is not one.
 inline constexpr std::size_t kMaxInputSize = std::size_t{256} << 20;
 
-std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path);
+struct Input {
+    std::vector<std::uint8_t> bytes;
+    FileIdentity identity; // when opened: the size and time the record names
+};
+
+Input ReadInput(const std::filesystem::path& path);
 
 // Writes under a temporary name in the same folder, flushes, renames over path and syncs
 // the folder, so that path never holds a half-written image. The temporary file is removed

@@ -1,8 +1,10 @@
 #include "pcdcomp.h"
 
 #include "arguments.h"
+#include "decompression_record.h"
 #include "file_io.h"
 #include "imq.h"
+#include "side_file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -21,14 +23,16 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-void ReportChecksum(const imq::DecodeSummary& summary, const std::filesystem::path& input,
+// True when the image does not sum to the label's CHECKSUM: decoded, but not as it was made.
+bool ReportChecksum(const imq::DecodeSummary& summary, const std::filesystem::path& input,
                     std::ostream& err) {
     // Only a complete image can match; a short one has been reported already.
-    if (!summary.labelChecksum || summary.lines != summary.layout.maxLines) return;
+    if (!summary.labelChecksum || summary.lines != summary.layout.maxLines) return false;
     const auto expected = *summary.labelChecksum;
-    if (expected >= 0 && static_cast<std::uint64_t>(expected) == summary.pixelSum) return;
+    if (expected >= 0 && static_cast<std::uint64_t>(expected) == summary.pixelSum) return false;
     err << "pcdcomp: " << input.string() << ": warning: the label's CHECKSUM " << expected
         << " differs from the sum of the decoded pixels " << summary.pixelSum << '\n';
+    return true;
 }
 
 int Decompress(const Arguments& arguments, std::ostream& out, std::ostream& err) {
@@ -38,16 +42,22 @@ int Decompress(const Arguments& arguments, std::ostream& out, std::ostream& err)
         return kExitUsage;
     }
     try {
-        const std::vector<std::uint8_t> bytes = ReadInput(input);
-        imq::DecompressedImage image = imq::Decompress(bytes);
+        const Input source = ReadInput(input);
+        imq::DecompressedImage image = imq::Decompress(source.bytes);
         for (const std::string& warning : image.summary.warnings)
             err << "pcdcomp: " << input.string() << ": warning: " << warning << '\n';
         WriteOutput(arguments.output, image.pixels);
-        ReportChecksum(image.summary, input, err);
+        const bool mismatch = ReportChecksum(image.summary, input, err);
+        // Only once the output is complete on disk: the record vouches for it.
+        const imq::SourceFacts facts{source.identity.size, source.identity.mtimeNs,
+                                     source.bytes.size()};
+        NoteDecompression(input, arguments.output,
+                          imq::RecordOf(image.summary, facts, imq::PixelChecksumOf(image.pixels)),
+                          err);
         out << input.string() << ": " << image.summary.lines << " lines of "
             << image.summary.layout.width << " pixels written to " << arguments.output.string()
             << '\n';
-        return image.summary.cutOff ? kExitFailed : kExitDone;
+        return image.summary.cutOff || mismatch ? kExitFailed : kExitDone;
     } catch (const FileError& e) {
         err << "pcdcomp: " << e.what() << '\n';
     } catch (const imq::ImqError& e) {

@@ -67,19 +67,26 @@ TEST(MemoryFiles, CompanionsFoundInAnySpellingBesideTheInputOnly) {
     EXPECT_THROW(ReadCompanion(m.context, 0, "/in/A.IMG", 3), TooLargeError);
 }
 
+// The same rule as on disk: a name taken by a given file, or by bytes written before,
+// is never written over; our own bytes again are no conflict.
 TEST(MemoryFiles, SideFilesAreKeptInMemoryAndNeverWritten) {
     test::TempDir dir;
     MemoryContext m;
     const auto input = Bytes("x");
     m.files.files = {{dir / "c1.img", input}};
-    EXPECT_TRUE(WriteSideFileUnlessExists(m.context, dir / "c1.lbl", Bytes("first")));
-    EXPECT_FALSE(WriteSideFileUnlessExists(m.context, dir / "C1.LBL", Bytes("second")));
-    EXPECT_FALSE(WriteSideFileUnlessExists(m.context, dir / "C1.IMG", Bytes("over the input")));
-    ReplaceSideFile(m.context, dir / "c2.lbl", Bytes("a"));
-    ReplaceSideFile(m.context, dir / "C2.lbl", Bytes("b"));
+    EXPECT_TRUE(WriteSideFile(m.context, dir / "c1.lbl", Bytes("first")));
+    EXPECT_FALSE(WriteSideFile(m.context, dir / "C1.LBL", Bytes("first")));
+    EXPECT_FALSE(m.context.sideFileError);
+    EXPECT_FALSE(WriteSideFile(m.context, dir / "C1.IMG", Bytes("over the input")));
+    ASSERT_TRUE(m.context.sideFileError);
+    EXPECT_EQ(m.context.sideFileError->path(), dir / "C1.IMG");
+    EXPECT_TRUE(WriteSideFile(m.context, dir / "c2.lbl", Bytes("a")));
+    EXPECT_FALSE(WriteSideFile(m.context, dir / "C2.lbl", Bytes("b")));
+    EXPECT_EQ(m.context.sideFileError->path(), dir / "C1.IMG") << "the first problem stays";
     ASSERT_EQ(m.files.written.size(), 2u);
     EXPECT_EQ(m.files.written[0].second, Bytes("first"));
-    EXPECT_EQ(m.files.written[1].second, Bytes("b"));
+    EXPECT_EQ(m.files.written[1].second, Bytes("a"));
+    EXPECT_EQ(m.files.files[0].bytes.size(), 1u);
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

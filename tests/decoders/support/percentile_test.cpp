@@ -162,6 +162,30 @@ TEST(MeasurePercentiles, FloatsLeaveOutNanInfinityAndFillAndFindTheirPoints) {
     EXPECT_NEAR(r.max, 99.4, 0.003);
 }
 
+// One marker of no measurement among 0..1000 leaves the points where they are without
+// it, and so does a declared fill value; a frame of nothing else has no points.
+TEST(MeasurePercentiles, FloatMarkersLeaveThePointsWhereTheyAre) {
+    std::vector<float> ramp;
+    for (int i = 0; i <= 1000; ++i) ramp.push_back(static_cast<float>(i));
+    const auto measure = [](const std::vector<float>& values, const FillValues& fill) {
+        const RawData raw = Raw(Floats(values));
+        return MeasurePercentiles(
+            raw, RowLayout{0, 0, 0, static_cast<int>(values.size()), 1, SampleType::F32BE}, fill);
+    };
+    const SampleRange plain = measure(ramp, {});
+    ASSERT_FALSE(plain.empty);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float marker : {-3.4028227e38f, 1e32f, std::nanf(""), inf, -inf, 5000.0f}) {
+        std::vector<float> values = ramp;
+        values.insert(values.begin() + 300, marker);
+        const SampleRange r = measure(values, FillValues{std::nullopt, 5000.0});
+        EXPECT_EQ(r.min, plain.min) << marker;
+        EXPECT_EQ(r.max, plain.max) << marker;
+    }
+    const std::vector<float> markers = {-3.4028227e38f, 1e32f, std::nanf(""), inf, -inf};
+    EXPECT_TRUE(measure(markers, {}).empty);
+}
+
 TEST(BytePercentiles, TakesEveryStepthByte) {
     Bytes bytes;
     for (int i = 0; i < 400; ++i) {
@@ -208,6 +232,54 @@ TEST(DeclaredFillValues, ReadsTheMissingAndSaturatedKeywords) {
         EXPECT_EQ(fill.missing, c.missing) << c.label;
         EXPECT_EQ(fill.saturated, c.saturated) << c.label;
     }
+}
+
+// Labels write fill values as reals and radix forms too. For float samples a radix form
+// is the bit pattern of a float and a real is the float it rounds to, so that each
+// equals the sample that holds it; for integer samples a radix form is a whole number.
+TEST(DeclaredFillValues, ReadsRealsAndRadixFormsAsTheSamplesHoldThem) {
+    const auto bits = [](std::uint32_t b) { return static_cast<double>(std::bit_cast<float>(b)); };
+    const double isisNull = bits(0xFF7FFFFBu); // -3.4028227E+38
+    const struct {
+        const char* label;
+        SampleType type;
+        std::optional<double> missing, saturated;
+    } cases[] = {
+        {"MISSING_CONSTANT = -3.4028227E+38\r\nEND\r\n", SampleType::F32LE, isisNull, std::nullopt},
+        {"CORE_NULL = 16#FF7FFFFB#\r\nCORE_HIGH_REPR_SATURATION = 16#FF7FFFFF#\r\nEND\r\n",
+         SampleType::F32BE, isisNull, bits(0xFF7FFFFFu)},
+        {"CORE_NULL = 16#C2C80000#\r\nEND\r\n", SampleType::F32BE, -100.0, std::nullopt},
+        // For integer samples the same form is the number it writes.
+        {"CORE_NULL = 16#FF7FFFFB#\r\nEND\r\n", SampleType::U16BE, 4286578683.0, std::nullopt},
+        {"NULL = 16#FFFF#\r\nEND\r\n", SampleType::U16LE, 65535.0, std::nullopt},
+        {"CORE_NULL = -0.0\r\nEND\r\n", SampleType::F32LE, -0.0, std::nullopt},
+        {"MISSING_CONSTANT = -1.0E32\r\nEND\r\n", SampleType::F32LE, static_cast<double>(-1.0e32f),
+         std::nullopt},
+        {"MISSING_CONSTANT = 0.1\r\nEND\r\n", SampleType::F32LE, static_cast<double>(0.1f),
+         std::nullopt},
+        {"MISSING_CONSTANT = 0.5 <DN>\r\nSATURATED = '4095.0'\r\nEND\r\n", SampleType::U16BE, 0.5,
+         4095.0},
+        // Beyond the largest float: kept as written, no float to round to.
+        {"MISSING_CONSTANT = -1E39\r\nEND\r\n", SampleType::F32LE, -1e39, std::nullopt},
+        // What is no number declares nothing: the next keyword is read.
+        {"MISSING_CONSTANT = N/A\r\nNULL = +2.5E1\r\nEND\r\n", SampleType::F32LE, 25.0,
+         std::nullopt},
+        {"MISSING_CONSTANT = NaN\r\nSATURATED = 1.5.2\r\nEND\r\n", SampleType::F32LE, std::nullopt,
+         std::nullopt},
+        {"MISSING_CONSTANT = INF\r\nSATURATED = 1e5x\r\nEND\r\n", SampleType::F32LE, std::nullopt,
+         std::nullopt},
+        {"CORE_NULL = -16#00000001#\r\nEND\r\n", SampleType::F32LE, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const FillValues fill = DeclaredFillValues(PdsLabel::Parse(std::string(c.label)), c.type);
+        EXPECT_EQ(fill.missing, c.missing) << c.label;
+        EXPECT_EQ(fill.saturated, c.saturated) << c.label;
+    }
+    // The value as the sample holds it: -1.0E32 is never the double -1e32.
+    const FillValues fill = DeclaredFillValues(
+        PdsLabel::Parse("MISSING_CONSTANT = -1.0E32\r\nEND\r\n"), SampleType::F32BE);
+    EXPECT_TRUE(fill.contains(static_cast<double>(-1.0e32f)));
+    EXPECT_FALSE(fill.contains(-1.0e32));
 }
 
 struct GreyFixture {

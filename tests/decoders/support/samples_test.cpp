@@ -3,6 +3,8 @@
 #include "row_layout.h"
 #include "samples.h"
 
+#include <bit>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -58,6 +60,31 @@ TEST(Samples, LinearScaleMapsMinToBlackAndMaxToWhite) {
     EXPECT_EQ(LinearScale(SampleRange{})(42), 0) << "an empty range draws black";
 }
 
+// Markers of no measurement and blank values (a float product's fill) are black wherever
+// they lie, in the 8-bit and the 16-bit picture alike, not white for being large; every
+// other value is scaled as without them.
+TEST(Samples, MarkersAndBlankValuesDrawBlackInBothScales) {
+    SampleRange range;
+    range.add(0);
+    range.add(100);
+    const FillValues blank{50.0, 100.0};
+    const LinearScale grey(range, 255, blank);
+    const WordScale word(range, blank);
+    for (const double marker : {1e32, -3.4028227e38, 3.4028227e38, 1e30, -1e30}) {
+        EXPECT_EQ(grey(marker), 0) << marker;
+        EXPECT_EQ(word(marker), 0) << marker;
+        EXPECT_EQ(LinearScale(range)(marker), 0) << marker;
+    }
+    EXPECT_EQ(LinearScale(range)(9.9e29), 255);
+    EXPECT_EQ(grey(50), 0);
+    EXPECT_EQ(grey(100), 0);
+    EXPECT_EQ(grey(75), LinearScale(range)(75));
+    EXPECT_EQ(word(50), 0);
+    EXPECT_EQ(word(100), 0);
+    EXPECT_EQ(word(75), WordScale(range)(75));
+    EXPECT_EQ(word(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
 TEST(Samples, RangeSkipsNonFiniteValues) {
     SampleRange range;
     for (double v :
@@ -67,6 +94,25 @@ TEST(Samples, RangeSkipsNonFiniteValues) {
     EXPECT_FALSE(range.empty);
     EXPECT_EQ(range.min, -2.0);
     EXPECT_EQ(range.max, 3.0);
+}
+
+// The bound between measurements and markers: 1e30 and beyond is no measurement, on
+// either side of zero, and nothing below it is.
+TEST(Samples, RangeSkipsMagnitudesOfTheNoDataBound) {
+    const struct {
+        double v;
+        bool counts;
+    } cases[] = {
+        {-3.4028227e38, false}, {3.4028235e38, false}, {1e32, false},   {-1e32, false},
+        {1e30, false},          {-1e30, false},        {9.99e29, true}, {-9.99e29, true},
+        {65535, true},          {-0.0, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsMeasurement(c.v), c.counts) << c.v;
+        SampleRange range;
+        range.add(c.v);
+        EXPECT_EQ(range.empty, !c.counts) << c.v;
+    }
 }
 
 // Two rows of two 16-bit samples behind a 1-byte prefix each, after a 3-byte label whose
@@ -103,6 +149,39 @@ TEST(Samples, FloatRangeIgnoresNaNSamples) {
     const SampleRange range = MeasureSamples(raw, RowLayout{0, 0, 0, 3, 1, SampleType::F32LE});
     EXPECT_EQ(range.min, 1);
     EXPECT_EQ(range.max, 2);
+}
+
+std::vector<std::uint8_t> FloatsLsb(const std::vector<float>& values) {
+    std::vector<std::uint8_t> bytes;
+    for (const float v : values) {
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+    }
+    return bytes;
+}
+
+// 0..1000 with one marker among them measures 0..1000 as without it; a declared fill
+// value takes no part in a float range, but integer ranges count every sample.
+TEST(Samples, FloatRangeLeavesOutMarkersAndFill) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float marker : {-3.4028227e38f, 1e32f, std::nanf(""), inf, -inf, -7.0f}) {
+        std::vector<float> values;
+        for (int i = 0; i <= 1000; ++i) values.push_back(static_cast<float>(i));
+        values.insert(values.begin() + 500, marker);
+        RawData raw;
+        const auto bytes = FloatsLsb(values);
+        raw.assign(bytes.data(), bytes.size());
+        const RowLayout layout{0, 0, 0, static_cast<int>(values.size()), 1, SampleType::F32LE};
+        const SampleRange range = MeasureSamples(raw, layout, FillValues{-7.0, std::nullopt});
+        EXPECT_EQ(range.min, 0) << marker;
+        EXPECT_EQ(range.max, 1000) << marker;
+    }
+    const std::vector<std::uint8_t> words = {0x00, 0x00, 0x00, 0x05, 0x00, 0x09};
+    RawData raw;
+    raw.assign(words.data(), words.size());
+    const SampleRange integers = MeasureSamples(raw, RowLayout{0, 0, 0, 3, 1, SampleType::U16BE},
+                                                FillValues{0.0, std::nullopt});
+    EXPECT_EQ(integers.min, 0);
 }
 
 TEST(Samples, StretchTablesFollowTheBrightnessRange) {

@@ -4,6 +4,7 @@
 #include "vicar_label.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace halvorin {
 namespace {
@@ -20,47 +21,84 @@ RawData Raw(std::string_view text) {
     return raw;
 }
 
+constexpr std::optional<int> kRefused = std::nullopt;
+
 struct NumberCase {
     const char* name;
     std::string label;
     const char* keyword;
     std::size_t window;
-    int want;
+    std::optional<int> want; // nothing: refused
 };
 
 class VicarNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(VicarNumber, ReadsTheDigitsBehindTheKeyword) {
+TEST_P(VicarNumber, ReadsTheWholeValueBehindTheKeyword) {
     const NumberCase& c = GetParam();
-    EXPECT_EQ(ScanVicarNumber(Raw(c.label), c.keyword, c.window), c.want);
+    const RawData raw = Raw(c.label);
+    // The recognisers' read answers -1 where the decoders' throws.
+    EXPECT_EQ(PeekVicarNumber(raw, c.keyword, c.window), c.want.value_or(-1));
+    if (c.want) {
+        EXPECT_EQ(ScanVicarNumber(raw, c.keyword, c.window), *c.want);
+        return;
+    }
+    try {
+        ScanVicarNumber(raw, c.keyword, c.window);
+        ADD_FAILURE() << "no LabelValueError";
+    } catch (const LabelValueError& e) {
+        EXPECT_EQ(e.keyword() + "=", c.keyword);
+    }
 }
 
 // "NL=12" stands at 0..4 in most cases, so a window of 3 holds the keyword exactly.
 INSTANTIATE_TEST_SUITE_P(
     Labels, VicarNumber,
-    ::testing::Values(NumberCase{"Plain", "LBLSIZE=2000  FORMAT='BYTE'", "LBLSIZE=", 6000, 2000},
-                      NumberCase{"Missing", "LBLSIZE=2000  FORMAT='BYTE'", "NL=", 6000, 0},
-                      NumberCase{"WindowZero", "NL=12", "NL=", 0, 0},
-                      NumberCase{"KeywordEndsAtWindowEdge", "NL=12", "NL=", 3, 12},
-                      NumberCase{"KeywordAcrossWindowEdge", "NL=12", "NL=", 2, 0},
-                      NumberCase{"DigitsRunPastWindow", "  NL=123456", "NL=", 5, 123456},
-                      NumberCase{"WindowBeyondFileEnd", "NL=7", "NL=", 20000, 7},
-                      NumberCase{"DigitsUpToFileEnd", "NL=4096", "NL=", 4, 4096},
-                      NumberCase{"BlankBeforeNumber", "NS= 1024  NB=1", "NS=", 6000, 0},
-                      NumberCase{"NoDigit", "NS='x'", "NS=", 6000, 0},
-                      NumberCase{"SignIsNoDigit", "NS=-5", "NS=", 6000, 0},
-                      NumberCase{"EndsAtFirstOtherByte", "NS=12a4", "NS=", 6000, 12},
-                      NumberCase{"LeadingZeros", "NS=0800", "NS=", 6000, 800},
-                      NumberCase{"ManyLeadingZeros", "NS=000000000000000000042", "NS=", 6000, 42},
-                      NumberCase{"Largest32BitNumber", "NS=2147483647", "NS=", 6000, 2147483647},
-                      NumberCase{"Beyond32BitsSigned", "NS=2147483648", "NS=", 6000, 0},
-                      NumberCase{"Beyond32BitsUnsigned", "NS=4294967297", "NS=", 6000, 0},
-                      NumberCase{"Beyond64Bits", "NS=123456789012345678901234567890", "NS=", 6000,
-                                 0},
-                      NumberCase{"FirstOccurrenceWins", "NL=5  NL=7", "NL=", 6000, 5},
-                      NumberCase{"FoundInsideLongerKeyword", "BNS=3  NS=9", "NS=", 6000, 3},
-                      NumberCase{"CaseMatters", "ns=3  NS=9", "NS=", 6000, 9},
-                      NumberCase{"EmptyFile", "", "NL=", 6000, 0}),
+    ::testing::Values(
+        NumberCase{"Plain", "LBLSIZE=2000  FORMAT='BYTE'", "LBLSIZE=", 6000, 2000},
+        NumberCase{"Missing", "LBLSIZE=2000  FORMAT='BYTE'", "NL=", 6000, 0},
+        NumberCase{"WindowZero", "NL=12", "NL=", 0, 0},
+        NumberCase{"KeywordEndsAtWindowEdge", "NL=12", "NL=", 3, 12},
+        NumberCase{"KeywordAcrossWindowEdge", "NL=12", "NL=", 2, 0},
+        NumberCase{"DigitsRunPastWindow", "  NL=123456", "NL=", 5, 123456},
+        NumberCase{"WindowBeyondFileEnd", "NL=7", "NL=", 20000, 7},
+        NumberCase{"DigitsUpToFileEnd", "NL=4096", "NL=", 4, 4096},
+        NumberCase{"EndsAtNul", std::string("NL=800\0\0\0", 9), "NL=", 6000, 800},
+        NumberCase{"EndsAtBinaryBytes", "NL=800  \x01\x81Z=", "NL=", 6000, 800},
+        NumberCase{"Plus", "NS=+800  NB=1", "NS=", 6000, 800},
+        NumberCase{"BlanksAround", "NS=  1024   NB=1", "NS=", 6000, 1024},
+        NumberCase{"Zero", "NS=0  NB=1", "NS=", 6000, 0},
+        NumberCase{"LeadingZeros", "NS=0800", "NS=", 6000, 800},
+        NumberCase{"ManyLeadingZeros", "NS=000000000000000000042", "NS=", 6000, 42},
+        NumberCase{"Largest32BitNumber", "NS=2147483647", "NS=", 6000, 2147483647},
+        NumberCase{"Negative", "NS=-5  NB=1", "NS=", 6000, kRefused},
+        NumberCase{"Exponent", "NL=1e9  NS=5", "NL=", 6000, kRefused},
+        NumberCase{"Real", "NL=800.0  NS=5", "NL=", 6000, kRefused},
+        NumberCase{"CHexadecimal", "NS=0x10", "NS=", 6000, kRefused},
+        NumberCase{"LettersBehind", "NS=12abc  NB=1", "NS=", 6000, kRefused},
+        NumberCase{"TwoNumbers", "LBLSIZE=40  NS=1 2  NB=1", "NS=", 6000, kRefused},
+        NumberCase{"StrayWordBehind", "LBLSIZE=40  NS=800 x", "NS=", 6000, kRefused},
+        // Without a label size the image bytes behind the label cannot be told from a
+        // stray word: the blank ends the value, as it ends every VICAR item.
+        NumberCase{"StrayWordWithoutALabelSize", "NS=800 x", "NS=", 6000, 800},
+        // The label's padding, then image bytes that read as text.
+        NumberCase{"PaddingThenImageBytes", "LBLSIZE=26  NS=800        @@ @", "NS=", 6000, 800},
+        NumberCase{"ValueEndsWithTheLabel", "LBLSIZE=18  NL=80012", "NL=", 6000, 800},
+        NumberCase{"Quoted", "NS='800'  NB=1", "NS=", 6000, kRefused},
+        NumberCase{"NotANumber", "NS='x'", "NS=", 6000, kRefused},
+        NumberCase{"Unit", "LBLSIZE=40  NS=800 <BYTES>", "NS=", 6000, kRefused},
+        NumberCase{"EmptyBeforeTheNextItem", "NL=  NS=5", "NL=", 6000, kRefused},
+        NumberCase{"EmptyAtTheFilesEnd", "NL=", "NL=", 6000, kRefused},
+        NumberCase{"Beyond32BitsSigned", "NS=2147483648", "NS=", 6000, kRefused},
+        NumberCase{"Beyond32BitsUnsigned", "NS=4294967297", "NS=", 6000, kRefused},
+        NumberCase{"Beyond64Bits", "NS=123456789012345678901234567890", "NS=", 6000, kRefused},
+        NumberCase{"FirstOccurrenceWins", "NL=5  NL=7", "NL=", 6000, 5},
+        NumberCase{"InsideALongerKeyword", "BNS=3  NS=9", "NS=", 6000, 9},
+        NumberCase{"OnlyInsideALongerKeyword", "XNL=3  NS=9", "NL=", 6000, 0},
+        NumberCase{"InsideAQuotedValue", "LAB01='VO75  NL=5'  NL=7", "NL=", 6000, 7},
+        NumberCase{"BehindADoubledQuote", "LAB01='IT''S  NL=5'  NL=7", "NL=", 6000, 7},
+        NumberCase{"OneBlankBeforeIt", "NLB=0 NL=1056  TASK='X'", "NL=", 6000, 1056},
+        NumberCase{"CaseMatters", "ns=3  NS=9", "NS=", 6000, 9},
+        NumberCase{"EmptyFile", "", "NL=", 6000, 0}),
     CaseName<NumberCase>);
 
 TEST(VicarNumber, ReadsNoFurtherThanTheFile) {
@@ -69,6 +107,16 @@ TEST(VicarNumber, ReadsNoFurtherThanTheFile) {
     const std::string shorter = "NL=12";
     raw.assign(reinterpret_cast<const std::uint8_t*>(shorter.data()), shorter.size());
     EXPECT_EQ(ScanVicarNumber(raw, "NL=", 6000), 12);
+}
+
+TEST(VicarNumber, RefusalNamesKeywordAndValue) {
+    try {
+        ScanVicarNumber(Raw("LBLSIZE=100  NL=1e9  NS=4"), "NL=", 100);
+        FAIL() << "no error";
+    } catch (const LabelValueError& e) {
+        EXPECT_EQ(e.keyword(), "NL");
+        EXPECT_EQ(e.value(), "1e9");
+    }
 }
 
 struct WordCase {
@@ -96,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                                2000, std::string("'B\r\nY\0E'", 8)},
                       WordCase{"UpToFileEnd", "FORMAT='BYTE'", 2000, "'BYTE'"},
                       WordCase{"NeverABlank", "FORMAT=" + std::string(5000, 'x'), 2000,
-                               std::string(kMaxVicarWord, 'x')}),
+                               std::string(kMaxVicarWord, 'x')},
+                      WordCase{"QuotedWithBlanks", "FORMAT='A  B'  X=1", 2000, "'A  B'"},
+                      WordCase{"DoubledQuote", "FORMAT='IT''S'  X=1", 2000, "'IT''S'"},
+                      WordCase{"QuoteNeverClosed", "FORMAT='AB  X=1", 2000, "'AB  X=1"},
+                      WordCase{"UnquotedEndsAtNul", std::string("FORMAT=BYTE\0\0", 13), 2000,
+                               "BYTE"},
+                      WordCase{"InsideALongerKeyword", "XFORMAT='A'  FORMAT='B'", 2000, "'B'"},
+                      WordCase{"InsideAQuotedValue", "LAB='X FORMAT=A'  FORMAT='B'", 2000, "'B'"}),
     CaseName<WordCase>);
 
 TEST(VicarByteOrder, LowMeansLeastSignificantFirst) {
@@ -142,20 +197,27 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(VicarLabelFile, ReplacedOnEveryWrite) {
+TEST(VicarLabelFile, WrittenOnceAndFoundAsOursAgain) {
     test::TempDir dir;
     const fs::path input = dir / "c1234567CLEANED.img";
     WriteVicarLabelText(Raw("A=1  B=2"), input);
     EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), "A=1\r\nB=2");
-    WriteVicarLabelText(Raw("C=3"), input);
-    EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), "C=3");
+    EXPECT_NO_THROW(WriteVicarLabelText(Raw("A=1  B=2"), input));
+    EXPECT_THROW(WriteVicarLabelText(Raw("C=3"), input), IoError);
+    EXPECT_EQ(ReadText(dir / "c1234567CLEANED.lbl"), "A=1\r\nB=2");
 }
 
-TEST(VicarLabelFile, ReplacesTheSideFileInAnySpelling) {
+// An archive's own label under the name, in any spelling, is never replaced.
+TEST(VicarLabelFile, KeepsAFileNotOursInAnySpelling) {
     test::TempDir dir;
     test::WriteText(dir / "C1234567CLEANED.LBL", "old");
-    WriteVicarLabelText(Raw("A=1"), dir / "C1234567CLEANED.IMG");
-    EXPECT_EQ(ReadText(dir / "C1234567CLEANED.LBL"), "A=1");
+    try {
+        WriteVicarLabelText(Raw("A=1"), dir / "C1234567CLEANED.IMG");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.path(), dir / "C1234567CLEANED.LBL");
+    }
+    EXPECT_EQ(ReadText(dir / "C1234567CLEANED.LBL"), "old");
     EXPECT_FALSE(fs::exists(dir / "C1234567CLEANED.lbl"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
