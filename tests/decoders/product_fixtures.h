@@ -37,10 +37,11 @@ inline Bytes Text(const std::string& text) {
 }
 
 inline Bytes CassiniFrame(const std::string& nl = "3") {
-    return Cat(test::VicarLabel(400, "FORMAT='BYTE'  RECSIZE=6  NL=" + nl +
-                                         "  NS=4  NLB=0  INSTRUMENT_HOST_NAME='CASSINI ORBITER'  "
-                                         "INSTRUMENT_ID='ISSNA'"),
-               Pattern(18));
+    return Cat(
+        test::VicarLabel(400, "FORMAT='BYTE'  RECSIZE=6  NL=" + nl +
+                                  "  NS=4  NLB=0  NBB=2  INSTRUMENT_HOST_NAME='CASSINI ORBITER'  "
+                                  "INSTRUMENT_ID='ISSNA'"),
+        Pattern(18));
 }
 
 // A VICAR label, binary header records, then 800 line records whose prefixes carry the

@@ -15,6 +15,7 @@ Mutation Changed(const Sample& sample, std::size_t index, Bytes bytes, std::stri
     m.name = sample.files[index].name + " " + std::move(name);
     m.files = sample.files;
     m.files[index].bytes = std::move(bytes);
+    m.files[index].time.reset(); // written anew, as any edit leaves it
     m.touched = {sample.files[index].name};
     return m;
 }

@@ -13,7 +13,10 @@ namespace halvorin::test::sweep {
 namespace fs = std::filesystem;
 
 void WriteFiles(const fs::path& folder, const std::vector<SweepFile>& files) {
-    for (const SweepFile& file : files) WriteBytes(folder / file.name, file.bytes);
+    for (const SweepFile& file : files) {
+        WriteBytes(folder / file.name, file.bytes);
+        if (file.time) fs::last_write_time(folder / file.name, *file.time);
+    }
 }
 
 // In one read: the sweep reads thousands of folders of files of megabytes.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 struct SweepFile {
     std::string name; // in the folder
     Bytes bytes;
+    // Its modification time where a record made by an earlier run holds it (the first
+    // pass notes the compressed original's); a fresh file's time otherwise.
+    std::optional<std::filesystem::file_time_type> time = std::nullopt;
 };
 
 // Every regular file of a folder by name.

@@ -119,7 +119,9 @@ std::optional<Sample> AfterFirstPass(const Sample& compressed, const std::string
     Sample s{second, compressed.title, {second},       {{image, folder[image]}},
              {},     compressed.whole, compressed.real};
     folder.erase(image);
-    for (auto& [name, bytes] : folder) s.files.push_back({name, std::move(bytes)});
+    // The first pass noted the original's size and time: the copy keeps them.
+    for (auto& [name, bytes] : folder)
+        s.files.push_back({name, std::move(bytes), fs::last_write_time(dir / name)});
     s.drawnFrom = {image, LabelPath(image).string()};
     return s;
 }
