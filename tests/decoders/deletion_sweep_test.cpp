@@ -4,9 +4,13 @@
 // run may change nothing else in the folder but add the files the untouched file's run
 // adds. Untouched whole files must be deleted: a gate that never opens proves nothing.
 // Every case runs through the product's own commands and once more through "auto".
+#include "command.h"
+#include "errors.h"
 #include "names.h"
 #include "pipeline/picture_readers.h"
 #include "product_fixtures.h"
+#include "rawdata.h"
+#include "recognise.h"
 #include "sweep_labels.h"
 #include "sweep_mutations.h"
 #include "sweep_samples.h"
@@ -33,6 +37,8 @@ struct Ran {
     Folder after;
     std::vector<FileProblem> problems;
     std::optional<SweepFile> replaced; // the file changed during the run, as it became
+    // How specifically the run's command takes the raw file for its product.
+    Specificity recognised = kNotThis;
 };
 
 void SetTimes(const fs::path& file, timespec modified) {
@@ -65,6 +71,17 @@ SweepFile ChangeDuringRun(const fs::path& file, MidRun how) {
     return {file.filename().string(), bytes};
 }
 
+Specificity RecognisedAs(const std::string& id, const fs::path& file) {
+    const Command& command = *FindCommand(id);
+    RawData head;
+    try {
+        return command.choose ? RecogniseFile(Commands(), file, head).score
+                              : RecogniseAs(command, file, head);
+    } catch (const IoError&) {
+        return kNotThis;
+    }
+}
+
 Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
     TempDir dir;
     WriteFiles(dir.path(), m.files);
@@ -75,6 +92,9 @@ Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
                         fs::perm_options::remove);
     Ran ran;
     for (const SweepFile& f : m.files) ran.before[f.name] = f.bytes;
+    // A first pass's recogniser is not asked: its second pass decides on its own file.
+    ran.recognised = commands.size() == 1 ? RecognisedAs(commands.front(), dir / m.files[0].name)
+                                          : kNamesInstrument;
     SweepObserver observer;
     if (m.midRun != MidRun::None)
         observer.atFirstPicture = [&](const fs::path& file) {
@@ -160,6 +180,9 @@ std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family
                                  " was changed, and no picture is made from it");
         }
         if (!m.mustKeep.empty()) faults.push_back(what + " although " + m.mustKeep);
+        if (r.recognised < kLabelForm)
+            faults.push_back(what + " although nothing in it names the product (recognised as " +
+                             std::to_string(static_cast<int>(r.recognised)) + ")");
         if (pictures.empty()) faults.push_back(what + " without writing a picture");
         for (const std::string& picture : pictures)
             if (auto why = WhyNotTheirs(r.after.at(picture), m, reference))
