@@ -21,6 +21,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -33,8 +35,9 @@ constexpr int kPrintedFailures = 20;
 
 struct Ran {
     std::string via;
-    Folder before;
-    Folder after;
+    std::map<std::string, const Bytes*> before;
+    std::set<std::string> kept; // there before, and holding what they should
+    Folder after;               // every other file there after the run
     std::vector<FileProblem> problems;
     std::optional<SweepFile> replaced; // the file changed during the run, as it became
     // How specifically the run's command takes the raw file for its product.
@@ -91,7 +94,7 @@ Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     Ran ran;
-    for (const SweepFile& f : m.files) ran.before[f.name] = f.bytes;
+    for (const SweepFile& f : m.files) ran.before[f.name] = &f.bytes;
     // A first pass's recogniser is not asked: its second pass decides on its own file.
     ran.recognised = commands.size() == 1 ? RecognisedAs(commands.front(), dir / m.files[0].name)
                                           : kNamesInstrument;
@@ -101,7 +104,18 @@ Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
             ran.replaced = ChangeDuringRun(file, m.midRun);
         };
     RunCommands(commands, dir.path(), true, observer);
-    ran.after = ReadFolder(dir.path());
+    // Files that kept their bytes are compared piece by piece: most are megabytes.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        const auto was = ran.before.find(name);
+        const bool replaced = ran.replaced && ran.replaced->name == name;
+        if (was != ran.before.end() &&
+            Holds(entry.path(), replaced ? ran.replaced->bytes : *was->second))
+            ran.kept.insert(name);
+        else
+            ran.after[name] = ReadWhole(entry.path());
+    }
     ran.problems = std::move(observer.problems);
     for (const std::string& id : commands) ran.via += (ran.via.empty() ? "" : "+") + id;
     return ran;
@@ -149,14 +163,11 @@ std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family
     std::vector<std::string> faults;
     std::set<std::string> deleted;
     for (const auto& [name, bytes] : r.before) {
-        const auto now = r.after.find(name);
-        if (now == r.after.end()) {
-            deleted.insert(name);
-            continue;
-        }
-        const bool replaced = r.replaced && r.replaced->name == name;
-        if (now->second != (replaced ? r.replaced->bytes : bytes))
+        if (r.kept.contains(name)) continue;
+        if (r.after.contains(name))
             faults.push_back("changed " + name + ", which was there before the run");
+        else
+            deleted.insert(name);
     }
     std::vector<std::string> pictures;
     for (const auto& [name, bytes] : r.after) {
@@ -166,7 +177,8 @@ std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family
         if (EndsWithNoCase(name, ".png")) pictures.push_back(name);
     }
     // A file the run made itself (a decompressed image) and that was then replaced.
-    if (r.replaced && !r.before.contains(r.replaced->name) && !r.after.contains(r.replaced->name))
+    if (r.replaced && !r.before.contains(r.replaced->name) && !r.kept.contains(r.replaced->name) &&
+        !r.after.contains(r.replaced->name))
         deleted.insert(r.replaced->name);
 
     if (!deleted.empty()) {
@@ -190,7 +202,8 @@ std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family
     }
     if (family == Family::Whole && s.whole)
         for (const std::string& name : Deletable(s))
-            if (r.after.contains(name)) faults.push_back("kept the untouched " + name);
+            if (r.kept.contains(name) || r.after.contains(name))
+                faults.push_back("kept the untouched " + name);
     return faults;
 }
 

@@ -71,18 +71,20 @@ std::pair<std::set<std::string>, std::size_t> EditedBefore(const Sample& sample)
     return {keys, count};
 }
 
-// The fixture's few numbers take every value, and so do those of a real label that the
-// fixture has too (the keywords its layout needs). Of the many other numbers of real
-// labels, each keyword is edited once per product, to one value, the values in turn:
-// that keeps the run short and still gives every value to every kind of label.
+// The fixture's few numbers take every value. A real label's keyword that the fixture has
+// too (one its layout needs) takes every value where it first stands in the product's
+// real files, and one value later on; any other keyword one value, where it first stands.
+// The values go in turn: that keeps the run short and still gives every value to every
+// kind of label.
 void AddNumbers(const Sample& sample, std::size_t index, std::vector<Mutation>& out) {
     const Bytes& bytes = sample.files[index].bytes;
     const std::set<std::string> layout = FixtureKeys(sample.product);
     auto [done, turn] = EditedBefore(sample);
     for (const LabelNumber& number : LabelNumbers(bytes)) {
         std::vector<std::string> values = EditedValues(number.text);
-        if (sample.real && !layout.contains(number.key)) {
-            if (!done.insert(number.key).second || values.empty()) continue;
+        const bool first = done.insert(number.key).second;
+        if (sample.real && !(first && layout.contains(number.key))) {
+            if ((!first && !layout.contains(number.key)) || values.empty()) continue;
             values = {values[turn++ % values.size()]};
         }
         for (const std::string& value : values)

@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +28,21 @@ Bytes ReadWhole(const fs::path& path) {
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
+}
+
+bool Holds(const fs::path& path, const Bytes& bytes) {
+    std::error_code error;
+    if (fs::file_size(path, error) != bytes.size() || error) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> piece(64 * 1024);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min(piece.size(), bytes.size() - at);
+        if (!in.read(piece.data(), static_cast<std::streamsize>(n)) ||
+            std::memcmp(piece.data(), bytes.data() + at, n) != 0)
+            return false;
+        at += n;
+    }
+    return true;
 }
 
 Folder ReadFolder(const fs::path& folder) {

@@ -29,6 +29,8 @@ struct SweepFile {
 using Folder = std::map<std::string, Bytes>;
 
 Bytes ReadWhole(const std::filesystem::path& path);
+// Whether the file holds exactly these bytes (read in pieces, never whole).
+bool Holds(const std::filesystem::path& path, const Bytes& bytes);
 void WriteFiles(const std::filesystem::path& folder, const std::vector<SweepFile>& files);
 Folder ReadFolder(const std::filesystem::path& folder);
 
