@@ -328,9 +328,11 @@ TEST(ConvertTree, AnIncompleteImageIsWrittenReportedAndNeverDeleted) {
     EXPECT_EQ(s.incomplete, 1u);
     EXPECT_EQ(s.pictures, 0u);
     EXPECT_EQ(s.failed, 0u);
-    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(s.kept, 1u);
+    ASSERT_EQ(r.problems.size(), 2u);
     EXPECT_EQ(r.problems[0].problem, Problem::Incomplete);
     EXPECT_EQ(r.problems[0].path, dir / "a.raw");
+    EXPECT_EQ(r.problems[1].problem, Problem::Kept);
 }
 
 TEST(ConvertTree, ARawFileWhoseLabelCopyFailedIsNeverDeleted) {
