@@ -1,0 +1,72 @@
+#include "sweep_run.h"
+
+#include "command.h"
+#include "names.h"
+#include "temp_dir.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+namespace halvorin::test::sweep {
+namespace fs = std::filesystem;
+
+void WriteFiles(const fs::path& folder, const std::vector<SweepFile>& files) {
+    for (const SweepFile& file : files) {
+        WriteBytes(folder / file.name, file.bytes);
+        if (file.time) fs::last_write_time(folder / file.name, *file.time);
+    }
+}
+
+// In one read: the sweep reads thousands of folders of files of megabytes.
+Bytes ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Bytes bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+Folder ReadFolder(const fs::path& folder) {
+    Folder files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadWhole(entry.path());
+    return files;
+}
+
+void SweepObserver::pictureWritten(const fs::path& /*picture*/, const Bitmap& /*bitmap*/) {
+    if (auto change = std::exchange(atFirstPicture, nullptr)) change(started_);
+}
+
+void RunCommands(const std::vector<std::string>& commands, const fs::path& folder, bool deleteRaw,
+                 SweepObserver& observer) {
+    for (const std::string& id : commands) {
+        const Command* command = FindCommand(id);
+        if (!command) throw std::logic_error("no command " + id);
+        RunControl control;
+        RunOptions options;
+        options.png = true;
+        options.deleteRaw = deleteRaw;
+        control.setOptions(options);
+        RunSettings settings;
+        settings.jobs = 1;
+        ConvertTree(*command, folder, settings, control, observer);
+    }
+}
+
+std::string Reported(const std::vector<FileProblem>& problems) {
+    std::string text;
+    for (const FileProblem& p : problems)
+        text += "\n      reported " + p.path.filename().string() + ": " + p.detail;
+    return text;
+}
+
+bool EndsWithNoCase(const std::string& name, const std::string& ending) {
+    return name.size() >= ending.size() &&
+           EqualsNoCase(std::string_view(name).substr(name.size() - ending.size()), ending);
+}
+
+} // namespace halvorin::test::sweep
