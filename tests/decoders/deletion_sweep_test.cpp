@@ -74,7 +74,8 @@ Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     Ran ran;
-    for (const SweepFile& f : m.files) ran.before[f.name] = f.bytes;
+    // As written: a first pass's record is made to name the copies (WriteFiles).
+    ran.before = ReadFolder(dir.path());
     SweepObserver observer;
     if (m.midRun != MidRun::None)
         observer.atFirstPicture = [&](const fs::path& file) {
