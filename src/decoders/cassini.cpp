@@ -96,10 +96,10 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
                                                std::string(wide ? "16" : "8") +
                                                "-bit samples, the label says FORMAT=" + format));
     else if (layout.prefix != nbb)
-        result.files.push_back(Unaccounted(input, raw,
-                                           "its lines hold " + std::to_string(layout.prefix) +
-                                               " bytes besides the samples, the label NBB=" +
-                                               std::to_string(nbb)));
+        result.files.push_back(
+            Unaccounted(input, raw,
+                        "its lines hold " + std::to_string(layout.prefix) +
+                            " bytes besides the samples, the label NBB=" + std::to_string(nbb)));
     else
         result.files.push_back(ProveImage(input, raw, static_cast<std::uint64_t>(lblsize), layout,
                                           EndOfFileLabel(raw, layout)));

@@ -38,10 +38,10 @@ TEST(PdsCommands, ListedWithTheirCaptions) {
 
 TEST(PdsCommands, Pathfinder) {
     test::TempDir dir;
-    const std::string label = test::LabelText(
-        {"PDS_VERSION_ID = PDS3", "MISSION_NAME = PATHFINDER", "RECORD_BYTES = 128",
-         "LABEL_RECORDS = 1", "LINES = 2", "LINE_SAMPLES = 3"},
-        128);
+    const std::string label =
+        test::LabelText({"PDS_VERSION_ID = PDS3", "MISSION_NAME = PATHFINDER", "RECORD_BYTES = 128",
+                         "LABEL_RECORDS = 1", "LINES = 2", "LINE_SAMPLES = 3"},
+                        128);
     test::WriteBytes(dir / "sub" / "I0001.IMG",
                      test::Join(label, test::WordsMsb({100, 200, 300, 400, 500, 1100})));
     test::WriteBytes(dir / "x0001.img", test::Join(label, test::WordsMsb({1, 2, 3, 4, 5, 6})));
@@ -80,10 +80,9 @@ TEST(PdsCommands, Mgs) {
 
 TEST(PdsCommands, Giotto) {
     test::TempDir dir;
-    const std::string detached =
-        test::LabelText({"PDS_VERSION_ID = PDS3", "^IMAGE = \"HMC00271.IMG\"", "OBJECT = IMAGE",
-                         "LINES = 2",
-                         "LINE_SAMPLES = 2", "SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"});
+    const std::string detached = test::LabelText(
+        {"PDS_VERSION_ID = PDS3", "^IMAGE = \"HMC00271.IMG\"", "OBJECT = IMAGE", "LINES = 2",
+         "LINE_SAMPLES = 2", "SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"});
     test::WriteText(dir / "hmc00271.lbl", detached);
     test::WriteBytes(dir / "HMC00271.IMG", test::WordsMsb({10, 20, 30, 40}));
     // Another command's copy of an attached label beside its image: not a Giotto pair.
@@ -133,13 +132,12 @@ TEST(PdsCommands, Magellan) {
 
 TEST(PdsCommands, Messenger) {
     test::TempDir dir;
-    const std::string label =
-        test::LabelText({"PDS_VERSION_ID       = PDS3", "MISSION_NAME = MESSENGER",
-                         "RECORD_BYTES         = 256",
-                         "^IMAGE               = 2", "OBJECT = IMAGE", "  LINES        = 1",
-                         "  LINE_SAMPLES = 4", "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER",
-                         "  SAMPLE_BITS  = 16", "END_OBJECT = IMAGE", "END"},
-                        256);
+    const std::string label = test::LabelText(
+        {"PDS_VERSION_ID       = PDS3", "MISSION_NAME = MESSENGER", "RECORD_BYTES         = 256",
+         "^IMAGE               = 2", "OBJECT = IMAGE", "  LINES        = 1", "  LINE_SAMPLES = 4",
+         "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER", "  SAMPLE_BITS  = 16", "END_OBJECT = IMAGE",
+         "END"},
+        256);
     test::WriteBytes(dir / "EN0001.IMG", test::Join(label, test::WordsMsb({985, 2009, 1497, 985})));
     test::WriteBytes(dir / "EN0002.IMG", test::Pattern(1000)); // no label, below every rung
     const Outcome o = RunCommand({"messenger", dir.path().string()});

@@ -160,7 +160,8 @@ TEST(ConvertTree, DeletionFollowsTheFirstPicture) {
         RawData imq;
         ReadRawFile(imq, input.parent_path() / "a.IMQ");
         const ByteAccount whole{0, 0, imq.count(), 0};
-        result.files.push_back({input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
+        result.files.push_back(
+            {input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
         return result;
     };
     Recorder r;
