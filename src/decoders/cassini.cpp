@@ -88,11 +88,18 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     // The line prefix is the binary part the label declares (NBB); a prefix of any other
     // length means the samples were taken for more or fewer than they are.
     const int nbb = Keyword(raw, "NBB=");
-    if (layout.prefix != nbb)
+    const std::string format = ScanVicarWord(raw, "FORMAT=", kCassiniWindow);
+    const bool formatFits = format == (wide ? "'HALF'" : "'BYTE'");
+    if (!formatFits)
         result.files.push_back(Unaccounted(input, raw,
-                                           "its lines hold " + std::to_string(layout.prefix) +
-                                               " bytes besides the samples, the label NBB=" +
-                                               std::to_string(nbb)));
+                                           "its lines were read as " +
+                                               std::string(wide ? "16" : "8") +
+                                               "-bit samples, the label says FORMAT=" + format));
+    else if (layout.prefix != nbb)
+        result.files.push_back(
+            Unaccounted(input, raw,
+                        "its lines hold " + std::to_string(layout.prefix) +
+                            " bytes besides the samples, the label NBB=" + std::to_string(nbb)));
     else
         result.files.push_back(ProveImage(input, raw, static_cast<std::uint64_t>(lblsize), layout,
                                           EndOfFileLabel(raw, layout)));

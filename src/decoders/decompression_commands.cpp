@@ -86,8 +86,9 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     if (!PlaceNewFile(ReplaceExtension(input, ".xxx"), pixels, Flush::Yes))
         return {0, true}; // decompressed meanwhile by someone else
     const FileIdentity read = raw.identity().value_or(FileIdentity{});
-    const imq::DecompressionRecord record = imq::RecordOf(
-        summary, {read.size, read.mtimeNs, raw.count()}, imq::PixelChecksumOf(pixels));
+    const imq::DecompressionRecord record =
+        imq::RecordOf(summary, {read.size, read.mtimeNs, raw.count(), read.device, read.inode},
+                      imq::PixelChecksumOf(pixels));
     NoteDecompression(input, record);
     return {static_cast<int>(summary.lines), record.incomplete.empty()};
 }

@@ -1,14 +1,16 @@
 // Galileo SSI raw frames: a text label ended by a zero byte, then 1000-byte line records
 // (200-byte prefix, 800 pixels). Binary header records may sit between label and lines,
 // and zero padding or an end-of-file VICAR label after them, so the first record is found
-// by its prefix marker; only where no record carries one is it inferred from the file
-// size, and such a file is never proven whole.
+// by its prefix marker. Where no record carries one, a VICAR label's LBLSIZE, NLB and
+// RECSIZE say where the records start; only a plain label leaves it to the file size, and
+// such a file is never proven whole.
 #include "galileo.h"
 
 #include "decoder_toolkit.h"
 #include "errors.h"
 #include "labels.h"
 #include "rawdata.h"
+#include "vicar_label.h"
 
 #include <cctype>
 #include <cstring>
@@ -40,6 +42,22 @@ std::int64_t StartFromSize(std::int64_t fallback, std::int64_t count) {
     if (start >= static_cast<std::int64_t>(kImageBytes) && count < 832000) start = count - 799500;
     if (count % kRecord == 0 && count >= kImageBytes) start = count - kImageBytes;
     return start;
+}
+
+// Where a VICAR-labelled frame's label puts its first line record: behind the label and
+// its binary header records. Nothing for a plain label, or one that describes no frame of
+// 800 records of 1000 bytes.
+std::optional<std::int64_t> DeclaredStart(const RawData& raw) {
+    if (!IsVicarLabel(raw)) return std::nullopt;
+    constexpr std::size_t kWindow = 6000;
+    const int lblsize = ScanVicarNumber(raw, "LBLSIZE=", kWindow);
+    const auto window = static_cast<std::size_t>(lblsize);
+    if (ScanVicarNumber(raw, "RECSIZE=", window) != kRecord ||
+        ScanVicarNumber(raw, "NL=", window) != kSide ||
+        ScanVicarNumber(raw, "NS=", window) != kSide ||
+        ScanVicarNumber(raw, "NBB=", window) != kPrefix)
+        return std::nullopt;
+    return lblsize + std::int64_t{ScanVicarNumber(raw, "NLB=", window)} * kRecord;
 }
 
 // Behind the last record: an end-of-file VICAR label, or zero padding.
@@ -120,7 +138,10 @@ DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& co
 
     const std::int64_t marker = FindLineMarker(raw);
     const bool marked = marker < count - 127;
-    const std::int64_t start = marked ? marker : StartFromSize(marker, count);
+    const std::optional<std::int64_t> declared = DeclaredStart(raw);
+    const std::int64_t start = marked     ? marker
+                               : declared ? *declared
+                                          : StartFromSize(marker, count);
     if (start < static_cast<std::int64_t>(kRecord) - 1)
         throw DecodeError(input, "no image line records behind the label");
 
@@ -129,11 +150,16 @@ DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& co
     WriteLabelFile(context, raw, input, FindFirstZero(raw));
     PrepareGrey(context.bitmap, kSide, kSide);
     DecodeResult result = CopyRows(raw, layout, GreyMap{}, context.bitmap);
-    result.files.push_back(marked ? ProveImage(input, raw, FindFirstZero(raw), layout,
-                                               Trailer(raw, start + kImageBytes))
-                                  : Unaccounted(input, raw,
-                                                "no line record carries its marker: where the "
-                                                "image starts is only inferred from the size"));
+    if (declared && start != *declared)
+        result.files.push_back(Unaccounted(input, raw,
+                                           "its first line record is not where its VICAR label "
+                                           "puts it"));
+    else if (marked || declared)
+        result.files.push_back(
+            ProveImage(input, raw, FindFirstZero(raw), layout, Trailer(raw, start + kImageBytes)));
+    else
+        result.files.push_back(Unaccounted(
+            input, raw, "no line record carries its marker: where the image starts is a guess"));
     return result;
 }
 

@@ -115,7 +115,15 @@ DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
     // A trailing part of a line record means the file was cut inside the image; records
     // beyond the 700th line belong to no frame, and the file is kept for them.
     if (count % kMarinerRecord != 0 && records < kMarinerMaxLines) result.complete = false;
-    result.files.push_back(ProveImage(input, raw, kMarinerRecord, layout));
+    // No label says how many lines a frame has: a file cut at a record's end looks whole.
+    // Only the full 700-line vidicon frame is known to be all of one.
+    if (lines == kMarinerMaxLines)
+        result.files.push_back(ProveImage(input, raw, kMarinerRecord, layout));
+    else
+        result.files.push_back(Unaccounted(input, raw,
+                                           "no label gives its line count, and only a full " +
+                                               std::to_string(kMarinerMaxLines) +
+                                               "-line frame is known to be whole"));
     return result;
 }
 

@@ -47,8 +47,8 @@ std::optional<std::string> WhyNotVouched(const RawData& raw, const SideFileRecor
     return std::nullopt;
 }
 
-// The compressed original, known from the record alone: its size and time when the first
-// pass read it stand for its identity, which the gate compares before deleting.
+// The compressed original, known from the record alone: its identity when the first pass
+// read it, which the gate compares before deleting.
 FileProof CompressedProof(const fs::path& path, const std::optional<std::string>& notVouched,
                           const imq::DecompressionRecord& record) {
     FileProof proof;
@@ -57,7 +57,8 @@ FileProof CompressedProof(const fs::path& path, const std::optional<std::string>
         proof.unaccounted = "its picture is not proven: " + *notVouched;
         return proof;
     }
-    proof.identity = FileIdentity{0, 0, record.imqBytes, record.imqMtimeNs};
+    proof.identity =
+        FileIdentity{record.imqDevice, record.imqInode, record.imqBytes, record.imqMtimeNs};
     proof.bytesRead = record.imqBytes;
     if (!record.incomplete.empty())
         proof.unaccounted = "decompressed incompletely: " + record.incomplete;

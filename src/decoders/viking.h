@@ -19,6 +19,10 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines);
 // image at its end.
 FileProof LanderProof(const std::filesystem::path& path, const RawData& raw, int samples,
                       int lines);
+// The proof that another channel of a colour frame holds its label and then the image at
+// the very place the green channel's has it: byte k of each is one pixel.
+FileProof LanderChannelProof(const std::filesystem::path& path, const RawData& raw,
+                             const RowLayout& image);
 
 // Whether the file is one of a colour frame's three channels: its ".grn", ".red" and
 // ".blu" are all there (any spelling).

@@ -91,6 +91,11 @@ FileProof LanderProof(const std::filesystem::path& path, const RawData& raw, int
     return ProveImageAtEnd(path, raw, LabelLength(raw), layout);
 }
 
+FileProof LanderChannelProof(const std::filesystem::path& path, const RawData& raw,
+                             const RowLayout& image) {
+    return ProveImage(path, raw, LabelLength(raw), image);
+}
+
 // An image longer than the file starts at offset 0 and ends where the data does.
 RowLayout LanderLayout(std::size_t count, int samples, int lines) {
     RowLayout layout;

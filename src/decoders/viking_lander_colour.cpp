@@ -96,9 +96,11 @@ DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, Decode
     // A channel cut short leaves black where it ends: shown, but never deleted for.
     const bool channelsWhole = red.count >= total && blue.count >= total;
     DecodeResult result{coverage.rowsBegun, coverage.complete && channelsWhole};
+    RowLayout image = layout;
+    image.first = total - layout.imageBytes();
     result.files = {LanderProof(input, raw, samples, lines),
-                    LanderProof(files.red, redData, samples, lines),
-                    LanderProof(files.blue, blueData, samples, lines)};
+                    LanderChannelProof(files.red, redData, image),
+                    LanderChannelProof(files.blue, blueData, image)};
     return result;
 }
 

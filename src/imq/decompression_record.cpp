@@ -62,6 +62,7 @@ std::optional<DecompressionRecord> ParseRecord(std::string_view line) {
         line.substr(kOpening.size(), line.size() - kOpening.size() - kClosing.size());
     DecompressionRecord r;
     if (!Take(text, "IMQ_BYTES", r.imqBytes) || !Take(text, "IMQ_MTIME_NS", r.imqMtimeNs) ||
+        !Take(text, "IMQ_DEVICE", r.imqDevice) || !Take(text, "IMQ_INODE", r.imqInode) ||
         !Take(text, "WIDTH", r.width) || !Take(text, "HEIGHT", r.height) ||
         !Take(text, "XXX_FNV1A64", r.checksum, 16) || !Take(text, "UNUSED_BYTES", r.unusedBytes))
         return std::nullopt;
@@ -94,6 +95,8 @@ DecompressionRecord RecordOf(const DecodeSummary& summary, const SourceFacts& so
     DecompressionRecord record;
     record.imqBytes = source.size;
     record.imqMtimeNs = source.mtimeNs;
+    record.imqDevice = source.device;
+    record.imqInode = source.inode;
     record.width = summary.layout.width;
     record.height = summary.lines;
     record.checksum = checksum;
@@ -112,6 +115,8 @@ std::string RecordLine(const DecompressionRecord& r) {
     std::string line(kOpening);
     line += "IMQ_BYTES=" + std::to_string(r.imqBytes);
     line += " IMQ_MTIME_NS=" + std::to_string(r.imqMtimeNs);
+    line += " IMQ_DEVICE=" + std::to_string(r.imqDevice);
+    line += " IMQ_INODE=" + std::to_string(r.imqInode);
     line += " WIDTH=" + std::to_string(r.width);
     line += " HEIGHT=" + std::to_string(r.height);
     line += " XXX_FNV1A64=" + std::string(hash);

@@ -17,9 +17,11 @@ namespace halvorin::imq {
 
 // The record is the last line of the label side file (X.lbl), a PDS comment behind the
 // label's END that every PDS reader skips, on one line:
-//   /* HALVORIN DECOMPRESSION IMQ_BYTES=318042 IMQ_MTIME_NS=1734325260123456789 WIDTH=800
-//   HEIGHT=800 XXX_FNV1A64=0123456789abcdef UNUSED_BYTES=0 COMPLETE=YES */
-// IMQ_* are the size and modification time (ns since the epoch) of the .imq as it was read,
+//   /* HALVORIN DECOMPRESSION IMQ_BYTES=318042 IMQ_MTIME_NS=1734325260123456789
+//   IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_FNV1A64=0123456789abcdef
+//   UNUSED_BYTES=0 COMPLETE=YES */
+// IMQ_* are the size, modification time (ns since the epoch), device and inode of the .imq
+// as it was read (a file put in its place since, even of the same size and time, is not it),
 // WIDTH x HEIGHT the .xxx's pixels, XXX_FNV1A64 the FNV-1a hash of its bytes, UNUSED_BYTES
 // those of the .imq after its last image record; an image not whole ends in
 // "COMPLETE=NO: why */". The first pass writes the side file ending in
@@ -28,6 +30,8 @@ namespace halvorin::imq {
 struct DecompressionRecord {
     std::uint64_t imqBytes = 0;
     std::int64_t imqMtimeNs = 0;
+    std::uint64_t imqDevice = 0;
+    std::uint64_t imqInode = 0;
     std::uint64_t width = 0;
     std::uint64_t height = 0;
     std::uint64_t checksum = 0; // PixelChecksum of the .xxx
@@ -54,6 +58,8 @@ struct SourceFacts {
     std::uint64_t size = 0;
     std::int64_t mtimeNs = 0;
     std::uint64_t bytesDecoded = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // The record of an image decoded from source whose lines hashed to checksum.

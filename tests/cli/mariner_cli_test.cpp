@@ -67,7 +67,8 @@ TEST(MarinerCli, ShortArchiveFileIsNamedWithItsReason) {
     std::string out, err;
     EXPECT_EQ(Cli({"mariner9-pds", dir.path().string()}, out, err), kExitSomeFailed);
     EXPECT_NE(err.find("mr9a0001.img"), std::string::npos) << err;
-    EXPECT_NE(err.find("968-byte records"), std::string::npos) << err;
+    // Too short for a label record and a line: not taken for a Mariner file at all.
+    EXPECT_NE(err.find("not a file of this product"), std::string::npos) << err;
 }
 
 TEST(MarinerCli, ListShowsTheThreeCommands) {

@@ -38,10 +38,10 @@ TEST(PdsCommands, ListedWithTheirCaptions) {
 
 TEST(PdsCommands, Pathfinder) {
     test::TempDir dir;
-    const std::string label = test::LabelText(
-        {"PDS_VERSION_ID = PDS3", "MISSION_NAME = PATHFINDER", "RECORD_BYTES = 128",
-         "LABEL_RECORDS = 1", "LINES = 2", "LINE_SAMPLES = 3"},
-        128);
+    const std::string label =
+        test::LabelText({"PDS_VERSION_ID = PDS3", "MISSION_NAME = PATHFINDER", "RECORD_BYTES = 128",
+                         "LABEL_RECORDS = 1", "LINES = 2", "LINE_SAMPLES = 3"},
+                        128);
     test::WriteBytes(dir / "sub" / "I0001.IMG",
                      test::Join(label, test::WordsMsb({100, 200, 300, 400, 500, 1100})));
     test::WriteBytes(dir / "x0001.img", test::Join(label, test::WordsMsb({1, 2, 3, 4, 5, 6})));
@@ -60,9 +60,9 @@ TEST(PdsCommands, Mgs) {
     test::TempDir dir;
     const std::string label = test::LabelText(
         {"PDS_VERSION_ID = PDS3", "MISSION_NAME = MARS_GLOBAL_SURVEYOR",
-         "RECORD_BYTES                   = 4", "^IMAGE                         = 51",
+         "RECORD_BYTES                   = 4", "^IMAGE                         = 76",
          "LINES                        = 2", "LINE_SAMPLES                 = 4"},
-        200);
+        300);
     const auto pixels = test::Pattern(8);
     auto data = pixels;
     data.insert(data.end(), {1, 2, 3}); // stray bytes after the image
@@ -73,16 +73,16 @@ TEST(PdsCommands, Mgs) {
     EXPECT_EQ(o.status, kExitSomeFailed);
     EXPECT_NE(o.err.find("big.img"), std::string::npos) << o.err;
     EXPECT_EQ(Png(dir / "FHA01118.png"), pixels);
-    EXPECT_EQ(test::ReadBytes(dir / "FHA01118.lbl").size(), 200u);
+    EXPECT_EQ(test::ReadBytes(dir / "FHA01118.lbl").size(), 300u);
     EXPECT_FALSE(fs::exists(dir / "big.png"));
     EXPECT_FALSE(fs::exists(dir / "big.lbl"));
 }
 
 TEST(PdsCommands, Giotto) {
     test::TempDir dir;
-    const std::string detached =
-        test::LabelText({"^IMAGE = \"HMC00271.IMG\"", "OBJECT = IMAGE", "LINES = 2",
-                         "LINE_SAMPLES = 2", "SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"});
+    const std::string detached = test::LabelText(
+        {"PDS_VERSION_ID = PDS3", "^IMAGE = \"HMC00271.IMG\"", "OBJECT = IMAGE", "LINES = 2",
+         "LINE_SAMPLES = 2", "SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"});
     test::WriteText(dir / "hmc00271.lbl", detached);
     test::WriteBytes(dir / "HMC00271.IMG", test::WordsMsb({10, 20, 30, 40}));
     // Another command's copy of an attached label beside its image: not a Giotto pair.
@@ -97,8 +97,11 @@ TEST(PdsCommands, Giotto) {
 
     const Outcome o = RunCommand({"giotto", dir.path().string(), "--delete-raw"});
     EXPECT_EQ(o.status, kExitSomeFailed);
-    EXPECT_NE(o.err.find("lonely.img"), std::string::npos) << o.err;
-    EXPECT_NE(o.out.find("1 picture written, 1 failed"), std::string::npos) << o.out;
+    // A label whose image is not there is no Giotto pair.
+    EXPECT_NE(o.err.find("lonely.lbl: not a file of this product"), std::string::npos) << o.err;
+    EXPECT_NE(o.out.find("1 picture written, 0 failed, 1 deleted, 0 kept, 1 not this product"),
+              std::string::npos)
+        << o.out;
     EXPECT_EQ(Png(dir / "hmc00271.png"), (std::vector<std::uint8_t>{0, 85, 170, 255}));
     EXPECT_FALSE(fs::exists(dir / "m.png"));
     // The listed label is the raw file; the image beside it stays.
@@ -110,7 +113,8 @@ TEST(PdsCommands, Giotto) {
 TEST(PdsCommands, Magellan) {
     test::TempDir dir;
     auto tile = test::Pattern(2048 + 1024 * 1024);
-    const std::string vicar = "LBLSIZE=2048  FORMAT='BYTE'  NL=1024  NS=1024  ";
+    std::string vicar = "LBLSIZE=2048  FORMAT='BYTE'  NL=1024  NS=1024  ";
+    vicar.resize(2048, ' ');
     std::copy(vicar.begin(), vicar.end(), tile.begin());
     test::WriteBytes(dir / "ff01.img", tile);
     test::WriteBytes(dir / "C01.IMG", tile);
@@ -128,13 +132,12 @@ TEST(PdsCommands, Magellan) {
 
 TEST(PdsCommands, Messenger) {
     test::TempDir dir;
-    const std::string label =
-        test::LabelText({"PDS_VERSION_ID       = PDS3", "MISSION_NAME = MESSENGER",
-                         "RECORD_BYTES         = 256",
-                         "^IMAGE               = 2", "OBJECT = IMAGE", "  LINES        = 1",
-                         "  LINE_SAMPLES = 4", "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER",
-                         "  SAMPLE_BITS  = 16", "END_OBJECT = IMAGE", "END"},
-                        256);
+    const std::string label = test::LabelText(
+        {"PDS_VERSION_ID       = PDS3", "MISSION_NAME = MESSENGER", "RECORD_BYTES         = 256",
+         "^IMAGE               = 2", "OBJECT = IMAGE", "  LINES        = 1", "  LINE_SAMPLES = 4",
+         "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER", "  SAMPLE_BITS  = 16", "END_OBJECT = IMAGE",
+         "END"},
+        256);
     test::WriteBytes(dir / "EN0001.IMG", test::Join(label, test::WordsMsb({985, 2009, 1497, 985})));
     test::WriteBytes(dir / "EN0002.IMG", test::Pattern(1000)); // no label, below every rung
     const Outcome o = RunCommand({"messenger", dir.path().string()});

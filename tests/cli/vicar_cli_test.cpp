@@ -77,10 +77,10 @@ TEST(VicarCli, CassiniConvertsNarrowAndWideFrames) {
 
 TEST(VicarCli, VoyagerCleanedConvertsAndNamesTheFileItCannotRead) {
     test::TempDir dir;
-    auto frame = test::VicarLabel(200, "FORMAT='HALF'  NL=2  NS=3  INTFMT='LOW'");
+    auto frame = test::VicarLabel(200, "FORMAT='HALF'  RECSIZE=6  NLB=0  NL=2  NS=3  INTFMT='LOW'");
     for (int v : {-300, -200, -100, 0, 100, 210}) test::AppendSample16(frame, v, true);
     test::WriteBytes(dir / "c2000000CLEANED.img", frame);
-    auto broken = test::VicarLabel(200, "FORMAT='BYTE'  NL=0  NS=3");
+    auto broken = test::VicarLabel(200, "FORMAT='BYTE'  RECSIZE=3  NLB=0  NL=0  NS=3");
     broken.resize(300, 7);
     test::WriteBytes(dir / "c2000001CLEANED.img", broken);
     std::string out, err;
@@ -93,7 +93,8 @@ TEST(VicarCli, VoyagerCleanedConvertsAndNamesTheFileItCannotRead) {
     EXPECT_EQ(PngPixels(dir / "c2000000CLEANED.png", 3, 2),
               (std::vector<std::uint8_t>{0, 50, 100, 150, 200, 255}));
     const auto label = test::ReadBytes(dir / "c2000000CLEANED.lbl");
-    EXPECT_EQ(std::string(label.begin(), label.begin() + 30), "LBLSIZE=200\r\nFORMAT='HALF'\r\nNL");
+    EXPECT_EQ(std::string(label.begin(), label.begin() + 37),
+              "LBLSIZE=200\r\nFORMAT='HALF'\r\nRECSIZE=6");
 }
 
 } // namespace

@@ -341,6 +341,8 @@ TEST(InProcessFirstPass, RecordsTheDecompressionInItsOwnSideFileOnly) {
         imq::DecompressionRecord expected;
         expected.imqBytes = identity->size;
         expected.imqMtimeNs = identity->mtimeNs;
+        expected.imqDevice = identity->device;
+        expected.imqInode = identity->inode;
         expected.width = 800;
         expected.height = 800;
         expected.checksum = imq::PixelChecksumOf(ReadBytes(dir / "C2064910.xxx"));

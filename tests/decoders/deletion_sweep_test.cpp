@@ -35,7 +35,7 @@ constexpr int kPrintedFailures = 20;
 
 struct Ran {
     std::string via;
-    std::map<std::string, const Bytes*> before;
+    Folder before;
     std::set<std::string> kept; // there before, and holding what they should
     Folder after;               // every other file there after the run
     std::vector<FileProblem> problems;
@@ -94,7 +94,8 @@ Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     Ran ran;
-    for (const SweepFile& f : m.files) ran.before[f.name] = &f.bytes;
+    // As written: a first pass's record is made to name the copies (WriteFiles).
+    ran.before = ReadFolder(dir.path());
     // A first pass's recogniser is not asked: its second pass decides on its own file.
     ran.recognised = commands.size() == 1 ? RecognisedAs(commands.front(), dir / m.files[0].name)
                                           : kNamesInstrument;
@@ -111,7 +112,7 @@ Ran RunCase(const Mutation& m, const std::vector<std::string>& commands) {
         const auto was = ran.before.find(name);
         const bool replaced = ran.replaced && ran.replaced->name == name;
         if (was != ran.before.end() &&
-            Holds(entry.path(), replaced ? ran.replaced->bytes : *was->second))
+            Holds(entry.path(), replaced ? ran.replaced->bytes : was->second))
             ran.kept.insert(name);
         else
             ran.after[name] = ReadWhole(entry.path());

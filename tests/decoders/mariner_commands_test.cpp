@@ -282,10 +282,10 @@ TEST(MarinerCommands, ArchiveRunConvertsImgFilesOfAnyCase) {
 }
 
 TEST(MarinerCommands, RawFileGoesOnlyAfterACompletePicture) {
-    // A file cut inside a line record gives a picture of its whole lines, reported as
-    // incomplete, and stays; a file too short for a line fails and stays.
+    // A full 700-line frame goes. A file cut inside a line record gives a picture of its
+    // whole lines, reported as incomplete, and stays; a file too short for a line stays.
     test::TempDir dir;
-    test::WriteBytes(dir / "mme_0123.001", MarinerFile(3, true, 1));
+    test::WriteBytes(dir / "mme_0123.001", MarinerFile(701, true, 1));
     auto cut = MarinerFile(4, true, 2);
     cut.resize(cut.size() + 500, 0x55);
     test::WriteBytes(dir / "mme_0125.001", cut);

@@ -47,8 +47,9 @@ inline Bytes CassiniFrame(const std::string& nl = "3") {
 // A VICAR label, binary header records, then 800 line records whose prefixes carry the
 // Galileo line marker.
 inline Bytes GalileoFrame() {
-    Bytes file = test::VicarLabel(2000, "FORMAT='BYTE'  RECSIZE=1000  NL=800  NS=800  NBB=200  "
-                                        "MISSION='GALILEO'  SENSOR='SSI'");
+    Bytes file =
+        test::VicarLabel(2000, "FORMAT='BYTE'  RECSIZE=1000  NL=800  NS=800  NBB=200  NLB=1  "
+                               "MISSION='GALILEO'  SENSOR='SSI'");
     file.resize(3000, 0);
     for (int line = 0; line < 800; ++line) {
         Bytes record = Pattern(1000, static_cast<unsigned>(line));
@@ -119,7 +120,8 @@ inline Bytes MarinerFile(bool ebcdic) {
         }
         label[i] = code;
     }
-    return Cat(label, Pattern(2 * 968));
+    // A full frame: no label says how many lines a frame has, so only 700 make one whole.
+    return Cat(label, Pattern(700 * 968));
 }
 
 inline Bytes RecordLabel(const std::vector<std::string>& records) {

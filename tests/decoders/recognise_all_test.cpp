@@ -1,6 +1,7 @@
 // "Alles erkennen": which product each kind of file is taken for, and that a run over a
 // mixed tree writes exactly what each product's own command writes over its own files.
 #include "decoders.h"
+#include "decompression_record.h"
 #include "imq/test_encoder.h"
 #include "pds_fixtures.h"
 #include "product_fixtures.h"
@@ -18,6 +19,16 @@
 
 namespace halvorin {
 namespace {
+
+// A first pass's record names the .imq's device and inode, which two trees never share.
+std::vector<std::uint8_t> WithoutFileIds(const std::vector<std::uint8_t>& bytes) {
+    const imq::FoundRecord found = imq::FindRecord(bytes);
+    if (found.state != imq::RecordState::Present) return bytes;
+    imq::DecompressionRecord record = found.record;
+    record.imqDevice = 0;
+    record.imqInode = 0;
+    return imq::WithRecord(bytes, record).value_or(bytes);
+}
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -254,7 +265,7 @@ void ExpectAutoDoesWhatEachCommandDoes(const std::vector<Product>& products,
     for (const auto& [name, bytes] : expected.written) {
         const auto got = byAuto.written.find(name);
         if (got != byAuto.written.end()) {
-            EXPECT_TRUE(got->second == bytes) << name << " differs";
+            EXPECT_TRUE(WithoutFileIds(got->second) == WithoutFileIds(bytes)) << name << " differs";
         }
     }
     EXPECT_EQ(byAuto.deleted, expected.deleted);

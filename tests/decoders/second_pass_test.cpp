@@ -266,6 +266,8 @@ std::string RecordFor(const fs::path& imq, const std::vector<std::uint8_t>& imag
     imq::DecompressionRecord record;
     record.imqBytes = identity ? identity->size : 0;
     record.imqMtimeNs = identity ? identity->mtimeNs : 0;
+    record.imqDevice = identity ? identity->device : 0;
+    record.imqInode = identity ? identity->inode : 0;
     record.width = width;
     record.height = image.size() / width;
     record.checksum = imq::PixelChecksumOf(image);

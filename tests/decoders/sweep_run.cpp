@@ -1,6 +1,8 @@
 #include "sweep_run.h"
 
 #include "command.h"
+#include "decompression_record.h"
+#include "file_identity.h"
 #include "names.h"
 #include "temp_dir.h"
 
@@ -13,11 +15,33 @@
 namespace halvorin::test::sweep {
 namespace fs = std::filesystem;
 
+namespace {
+
+// A first pass's record names the very .imq it read (device and inode too): a copy made for
+// a case is another file. Where the copy has the noted size and time, the record is made
+// to name the copy, as if the first pass had run in this folder.
+void RestampRecord(const fs::path& folder, const SweepFile& label) {
+    if (!EqualsNoCase(fs::path(label.name).extension().string(), ".lbl")) return;
+    const imq::FoundRecord found = imq::FindRecord(label.bytes);
+    const auto imq = FindNoCase(folder / ReplaceExtension(label.name, ".imq"));
+    if (found.state != imq::RecordState::Present || !imq) return;
+    const auto now = CurrentIdentity(*imq);
+    imq::DecompressionRecord record = found.record;
+    if (!now || now->size != record.imqBytes || now->mtimeNs != record.imqMtimeNs) return;
+    record.imqDevice = now->device;
+    record.imqInode = now->inode;
+    if (const auto stamped = imq::WithRecord(label.bytes, record))
+        WriteBytes(folder / label.name, *stamped);
+}
+
+} // namespace
+
 void WriteFiles(const fs::path& folder, const std::vector<SweepFile>& files) {
     for (const SweepFile& file : files) {
         WriteBytes(folder / file.name, file.bytes);
         if (file.time) fs::last_write_time(folder / file.name, *file.time);
     }
+    for (const SweepFile& file : files) RestampRecord(folder, file);
 }
 
 // In one read: the sweep reads thousands of folders of files of megabytes.

@@ -22,6 +22,8 @@ DecompressionRecord Sample() {
     DecompressionRecord r;
     r.imqBytes = 318042;
     r.imqMtimeNs = 1734325260123456789;
+    r.imqDevice = 2049;
+    r.imqInode = 1234;
     r.width = 800;
     r.height = 800;
     r.checksum = 0x0123456789abcdef;
@@ -48,7 +50,8 @@ TEST(DecompressionRecord, LineIsOnePdsCommentAndReadsBack) {
     incomplete.imqMtimeNs = -5; // before the epoch
     EXPECT_EQ(RecordLine(Sample()),
               "/* HALVORIN DECOMPRESSION IMQ_BYTES=318042 IMQ_MTIME_NS=1734325260123456789 "
-              "WIDTH=800 HEIGHT=800 XXX_FNV1A64=0123456789abcdef UNUSED_BYTES=0 COMPLETE=YES */");
+              "IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_FNV1A64=0123456789abcdef "
+              "UNUSED_BYTES=0 COMPLETE=YES */");
     for (const DecompressionRecord& record : {Sample(), incomplete}) {
         const auto file = WithRecord(AsBytes(kLabel + PendingSuffix()), record);
         ASSERT_TRUE(file);

@@ -259,6 +259,8 @@ TEST_F(Pcdcomp, NotesWhatItDecompressedInTheFirstPassesSideFile) {
         imq::DecompressionRecord expected;
         expected.imqBytes = input.size();
         expected.imqMtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        expected.imqDevice = static_cast<std::uint64_t>(st.st_dev);
+        expected.imqInode = static_cast<std::uint64_t>(st.st_ino);
         expected.width = 800;
         expected.height = 6;
         expected.checksum = imq::PixelChecksumOf(output);

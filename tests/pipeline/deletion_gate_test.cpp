@@ -1,12 +1,10 @@
 #include "deletion_gate.h"
-
 #include "rawdata.h"
 #include "temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -68,13 +66,21 @@ TEST(DeletionGate, DecodeWithoutProofKeepsTheFile) {
         {"not from disk", [](DecodeResult& r, Specificity&) { r.files[0].identity.reset(); }},
         {"read short", [](DecodeResult& r, Specificity&) { r.files[0].bytesRead = kSize - 1; }},
         {"label into image",
-         [](DecodeResult& r, Specificity&) { r.files[0].account = ByteAccount{30, 20, 80, 0}; }},
+         [](DecodeResult& r, Specificity&) {
+             r.files[0].account = ByteAccount{30, 20, 80, 0};
+         }},
         {"bytes after image",
-         [](DecodeResult& r, Specificity&) { r.files[0].account = ByteAccount{20, 20, 79, 0}; }},
+         [](DecodeResult& r, Specificity&) {
+             r.files[0].account = ByteAccount{20, 20, 79, 0};
+         }},
         {"image past the end",
-         [](DecodeResult& r, Specificity&) { r.files[0].account = ByteAccount{20, 20, 81, 0}; }},
+         [](DecodeResult& r, Specificity&) {
+             r.files[0].account = ByteAccount{20, 20, 81, 0};
+         }},
         {"trailer too long",
-         [](DecodeResult& r, Specificity&) { r.files[0].account = ByteAccount{20, 20, 70, 11}; }},
+         [](DecodeResult& r, Specificity&) {
+             r.files[0].account = ByteAccount{20, 20, 70, 11};
+         }},
         {"a second file unproven",
          [](DecodeResult& r, Specificity&) {
              r.files.push_back(r.files[0]);

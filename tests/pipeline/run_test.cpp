@@ -160,7 +160,8 @@ TEST(ConvertTree, DeletionFollowsTheFirstPicture) {
         RawData imq;
         ReadRawFile(imq, input.parent_path() / "a.IMQ");
         const ByteAccount whole{0, 0, imq.count(), 0};
-        result.files.push_back({input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
+        result.files.push_back(
+            {input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
         return result;
     };
     Recorder r;
@@ -328,9 +329,11 @@ TEST(ConvertTree, AnIncompleteImageIsWrittenReportedAndNeverDeleted) {
     EXPECT_EQ(s.incomplete, 1u);
     EXPECT_EQ(s.pictures, 0u);
     EXPECT_EQ(s.failed, 0u);
-    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(s.kept, 1u);
+    ASSERT_EQ(r.problems.size(), 2u);
     EXPECT_EQ(r.problems[0].problem, Problem::Incomplete);
     EXPECT_EQ(r.problems[0].path, dir / "a.raw");
+    EXPECT_EQ(r.problems[1].problem, Problem::Kept);
 }
 
 TEST(ConvertTree, ARawFileWhoseLabelCopyFailedIsNeverDeleted) {

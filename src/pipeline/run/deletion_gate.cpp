@@ -56,16 +56,19 @@ const FileProof* ProofFor(const DecodeResult& result, const fs::path& path) {
 }
 
 std::optional<std::string> WhyKeepDecode(const DecodeResult& result, Specificity recognised) {
-    if (!result.complete) return "the image is incomplete";
+    // The most telling reason first: what is wrong with the file before what it led to.
     if (result.sideFileError)
         return "the side file " + Name(result.sideFileError->path()) + " was not written (" +
                result.sideFileError->reason() + ")";
     if (recognised < kLabelForm)
         return "nothing in the file names it as this product; only its layout fits";
-    if (result.files.empty()) return "the decoder proved nothing about the file";
+    std::optional<std::string> unproven;
+    if (result.files.empty()) unproven = "the decoder proved nothing about the file";
     for (const FileProof& proof : result.files)
-        if (auto why = WhyUnproven(proof)) return why;
-    return std::nullopt;
+        if (!unproven) unproven = WhyUnproven(proof);
+    if (!result.complete)
+        return "the image is incomplete" + (unproven ? " (" + *unproven + ")" : std::string());
+    return unproven;
 }
 
 std::optional<std::string> WhyKeepFile(const DecodeResult& result, const fs::path& file,

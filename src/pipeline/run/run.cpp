@@ -300,10 +300,8 @@ class TreeRun {
             // Only now, with a complete picture and its folder on disk.
             if (deleting)
                 deleteRaw(command, input, *decoded);
-            else if (options.deleteRaw && decoded->complete)
-                reportKept(command, input, *keep);
             else if (options.deleteRaw)
-                ++kept_; // reported as incomplete already, which says why it stays
+                reportKept(command, input, *keep);
             return;
         }
     }

@@ -50,7 +50,8 @@ int Decompress(const Arguments& arguments, std::ostream& out, std::ostream& err)
         const bool mismatch = ReportChecksum(image.summary, input, err);
         // Only once the output is complete on disk: the record vouches for it.
         const imq::SourceFacts facts{source.identity.size, source.identity.mtimeNs,
-                                     source.bytes.size()};
+                                     source.bytes.size(), source.identity.device,
+                                     source.identity.inode};
         NoteDecompression(input, arguments.output,
                           imq::RecordOf(image.summary, facts, imq::PixelChecksumOf(image.pixels)),
                           err);
