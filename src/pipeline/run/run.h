@@ -91,6 +91,8 @@ struct RunSummary {
     std::size_t pictures = 0;     // complete pictures written
     std::size_t decompressed = 0; // complete images decompressed (decompression commands)
     std::size_t incomplete = 0;   // pictures or images written from an image that ended early
+    std::size_t alreadyDone = 0;  // files whose pictures were all there before: not decoded
+    std::size_t passedOver = 0;   // listed files that are no input of the command: not opened
     std::size_t failed = 0;       // files (and unreadable folders) that ended in an error
     std::size_t notProduct = 0;   // files the command's recogniser refused: not drawn, kept
     std::size_t deleted = 0;      // raw files deleted after their picture ("delete raw data")
