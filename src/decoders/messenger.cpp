@@ -99,7 +99,7 @@ Specificity RecogniseMessenger(const FileHead& head) {
 
 DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t size = ReadInputFile(context, input, kMaxMessengerFile);
+    const std::size_t size = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), size);
     const bool described = label.integer("LINES") && label.integer("LINE_SAMPLES") &&
                            label.integer("SAMPLE_BITS") && label.text("SAMPLE_TYPE");
@@ -127,7 +127,6 @@ Command MessengerCommand() {
     c.masks = {"*.img"};
     c.decode = DecodeMessenger;
     c.maxInputSize = kMaxMessengerFile;
-    c.result = ResultUse::Ignored;
     c.recognise = RecogniseMessenger;
     return c;
 }
