@@ -110,7 +110,8 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
     }
 
     const int rows = static_cast<int>((at.pixels + label.samples - 1) / label.samples);
-    PrepareGrey(context.bitmap, label.samples, rows);
+    // Black first: a block cut by the file's end leaves its last row short.
+    context.bitmap.reset(label.samples, rows, PixelFormat::Grey8);
     // A 16-bit picture holds the whole words (signed ones shifted by 32768); a sample
     // cut by the file's end has its missing low byte 0.
     const bool words = context.keepWords && step == 2;

@@ -42,7 +42,7 @@ void CheckLayout(const std::filesystem::path& input, const RowLayout& layout, co
 }
 
 void PrepareGrey(Bitmap& bitmap, int samples, int lines) {
-    bitmap.reset(samples, lines, PixelFormat::Grey8);
+    bitmap.resizeForOverwrite(samples, lines, PixelFormat::Grey8);
 }
 
 } // namespace halvorin

@@ -31,7 +31,9 @@ void CheckSides(const std::filesystem::path& input, long long samples, long long
 void CheckLayout(const std::filesystem::path& input, const RowLayout& layout, const RawData& raw,
                  const GeometryCaps& caps = {});
 
-// Makes the bitmap samples x lines, 8-bit grey, every pixel black. Call after the checks.
+// Makes the bitmap samples x lines, 8-bit grey, for CopyRows to fill: its pixels are left
+// as the file before left them (clearing a large frame first costs a tenth of its decode),
+// and CopyRows writes every one. Call after the checks.
 void PrepareGrey(Bitmap& bitmap, int samples, int lines);
 
 } // namespace halvorin

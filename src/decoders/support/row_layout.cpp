@@ -135,6 +135,17 @@ void WordRow(const std::uint8_t* p, std::uint8_t* out, int n, SampleType type,
     }
 }
 
+// The bitmap may be larger than the image (a frame of fixed size) and holds whatever the
+// file before left there: all of it outside the image becomes black.
+void BlackenOutside(Bitmap& bitmap, const RowLayout& layout) {
+    const auto extra = static_cast<std::size_t>(bitmap.width() - layout.samples);
+    if (extra != 0)
+        for (int y = 0; y < layout.lines; ++y)
+            std::memset(bitmap.row(y) + layout.samples, 0, extra);
+    for (int y = layout.lines; y < bitmap.height(); ++y)
+        std::memset(bitmap.row(y), 0, bitmap.stride());
+}
+
 } // namespace
 
 DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
@@ -174,6 +185,7 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         if (span.begin != 0 || span.end != layout.samples) result.complete = false;
         result.rows = y + 1;
     }
+    BlackenOutside(bitmap, layout);
     return result;
 }
 

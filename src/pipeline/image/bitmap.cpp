@@ -23,6 +23,14 @@ void Bitmap::reset(int width, int height, PixelFormat format) {
     dropWords();
 }
 
+void Bitmap::resizeForOverwrite(int width, int height, PixelFormat format) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    format_ = format;
+    pixels_.resize(stride() * static_cast<std::size_t>(height_));
+    dropWords();
+}
+
 void Bitmap::setHeight(int height) {
     height_ = std::max(height, 0);
     pixels_.resize(stride() * static_cast<std::size_t>(height_), 0);

@@ -31,6 +31,9 @@ class Bitmap {
     // New size and format, every pixel black.
     void reset(int width, int height, PixelFormat format);
     void reset(int width, int height) { reset(width, height, format_); }
+    // New size and format with pixels left as they are, for a caller that writes every
+    // one: a worker's buffer is reused from file to file without being cleared first.
+    void resizeForOverwrite(int width, int height, PixelFormat format);
     // Keeps the rows above the new height; rows added below are black.
     void setHeight(int height);
     // Keeps each row's left part; columns added on the right are black.

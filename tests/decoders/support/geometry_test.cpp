@@ -77,14 +77,19 @@ TEST(Geometry, LayoutMustFitTheData) {
     }
 }
 
-TEST(Geometry, PrepareGreyLeavesABlackGreyBitmap) {
-    Bitmap bitmap(3, 3, PixelFormat::Rgb24);
-    bitmap.setPixel(0, 0, 0xFFFFFF);
+TEST(Geometry, PrepareGreyGivesAGreyBitmapOfTheImagesSize) {
+    Bitmap bitmap(3, 3, PixelFormat::Grey8);
+    bitmap.enableWords();
     PrepareGrey(bitmap, 5, 2);
     EXPECT_EQ(bitmap.format(), PixelFormat::Grey8);
     EXPECT_EQ(bitmap.width(), 5);
     EXPECT_EQ(bitmap.height(), 2);
-    for (std::uint8_t v : bitmap.pixels()) EXPECT_EQ(v, 0);
+    EXPECT_EQ(bitmap.pixels().size(), 10u);
+    EXPECT_FALSE(bitmap.hasWords()) << "the samples of the file before";
+    Bitmap colour(2, 2, PixelFormat::Rgb24);
+    PrepareGrey(colour, 4, 4);
+    EXPECT_EQ(colour.format(), PixelFormat::Grey8);
+    EXPECT_EQ(colour.pixels().size(), 16u);
 }
 
 } // namespace

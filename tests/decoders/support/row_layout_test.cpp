@@ -41,11 +41,12 @@ TEST_P(CopyRowsCases, DrawsWhatTheDataHoldsAndBlackElsewhere) {
     const DecodeResult result = CopyRows(raw, c.layout, GreyMap{}, bitmap);
     EXPECT_EQ(result.rows, c.rows);
     EXPECT_EQ(result.complete, c.complete);
-    for (int y = 0; y < c.layout.lines; ++y) {
-        for (int x = 0; x < c.layout.samples; ++x) {
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
             const std::int64_t b = c.layout.first + y * c.layout.rowStride() + c.layout.prefix + x;
+            const bool image = x < c.layout.samples && y < c.layout.lines;
             const std::int64_t want =
-                b >= 0 && b < static_cast<std::int64_t>(c.count) ? b % 251 : 0;
+                image && b >= 0 && b < static_cast<std::int64_t>(c.count) ? b % 251 : 0;
             ASSERT_EQ(bitmap.row(y)[x], want) << "x " << x << " y " << y;
         }
     }
