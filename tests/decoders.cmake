@@ -11,7 +11,10 @@ halvorin_test(decoder_support_tests
           decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
           decoders/support/side_files_test.cpp decoders/support/percentile_test.cpp
   LIBS halvorin_decoder_support)
-halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
+halvorin_test(damaged_files_tests
+  SOURCES decoders/damaged_files_test.cpp decoders/damaged_product_files_test.cpp
+          decoders/edited_label_values_test.cpp
+  LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
               LIBS halvorin_decoders halvorin_imq_record)
 halvorin_test(pds_label_tests SOURCES decoders/pds_label_test.cpp LIBS halvorin_decoders)
