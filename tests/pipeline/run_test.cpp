@@ -146,7 +146,7 @@ TEST(ConvertTree, ExistingPicturesInAnySpellingAreKept) {
     EXPECT_EQ(test::ReadBytes(dir / "A.JPG").size(), 6u);
 }
 
-TEST(ConvertTree, DeletionFollowsTheFirstPicture) {
+TEST(ConvertTree, DeletionWaitsForAPictureOfEveryFormatSwitchedOn) {
     test::TempDir dir;
     test::WriteBytes(dir / "a.raw", {9});
     test::WriteText(dir / "a.IMQ", "compressed");
@@ -164,15 +164,20 @@ TEST(ConvertTree, DeletionFollowsTheFirstPicture) {
             {input.parent_path() / "a.IMQ", imq.identity(), imq.count(), whole, {}});
         return result;
     };
-    Recorder r;
-    RunFake(fake.command, dir.path(), Formats(true, false, true, true), r);
-    EXPECT_THAT(r.pictures, ElementsAre("a.jpg"));
-    EXPECT_FALSE(fs::exists(dir / "a.raw"));
+    Recorder first;
+    const RunSummary s = RunFake(fake.command, dir.path(), Formats(true, false, true, true), first);
+    EXPECT_THAT(first.pictures, ElementsAre("a.jpg"));
+    EXPECT_TRUE(fs::exists(dir / "a.raw")) << "the PNG is still to be made from it";
+    EXPECT_TRUE(fs::exists(dir / "a.IMQ"));
+    EXPECT_EQ(s.kept, 1u);
+    ASSERT_EQ(first.problems.size(), 1u);
+    EXPECT_NE(first.problems[0].detail.find("PNG"), std::string::npos) << first.problems[0].detail;
+    Recorder second;
+    RunFake(fake.command, dir.path(), Formats(true, false, true, true), second);
+    EXPECT_THAT(second.pictures, ElementsAre("a.png"));
+    EXPECT_FALSE(fs::exists(dir / "a.raw")) << "every format has its picture now";
     EXPECT_FALSE(fs::exists(dir / "a.IMQ"));
     EXPECT_TRUE(fs::exists(dir / "a.lbl"));
-    Recorder again;
-    RunFake(fake.command, dir.path(), Formats(true, false, true, true), again);
-    EXPECT_TRUE(again.pictures.empty()) << "no PNG once the raw file is gone";
 }
 
 TEST(ConvertTree, AFailedFileIsReportedAndTheRunGoesOn) {
