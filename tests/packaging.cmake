@@ -27,3 +27,6 @@ add_dependencies(install_tests halvorin-cli pcdcomp halvorin_man_pages halvorin_
 if(HALVORIN_BUILD_APP)
   add_dependencies(install_tests halvorin)
 endif()
+
+halvorin_test(test_progress_tests SOURCES packaging/test_progress_test.cpp)
+target_compile_definitions(test_progress_tests PRIVATE ${packaging_definitions})
