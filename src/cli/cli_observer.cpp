@@ -70,7 +70,10 @@ std::string DescribeOutcome(const FileOutcome& o) {
     case Outcome::AlreadyDone:
         return "skipped: already done (" + output + " exists)";
     case Outcome::Incomplete:
-        return "incomplete" + as + ": " + o.detail;
+        // The picture is named where the detail does not name it already.
+        if (output.empty() || o.detail.find(output) != std::string::npos)
+            return "incomplete" + as + ": " + o.detail;
+        return "incomplete" + as + ": " + o.detail + " (" + output + ")";
     case Outcome::Failed:
         return "failed" + as;
     case Outcome::NotProduct:

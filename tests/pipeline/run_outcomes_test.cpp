@@ -209,10 +209,11 @@ TEST(RunOutcomes, FoldersAndSingleFilesAreListedInTheirOrder) {
         control.setOptions(Formats(false, true));
         RunSettings settings;
         settings.jobs = 1;
-        return ConvertTree(bytes.command, {dir / "y/b.raw", dir / "x", dir / "y/notes.txt"},
+        return ConvertTree(bytes.command,
+                           {dir / "y/b.raw", dir / "x", dir / "y/notes.txt", dir / "x/./a.raw"},
                            settings, control, order);
     }();
-    EXPECT_EQ(s.files, 4u);
+    EXPECT_EQ(s.files, 4u) << "a file named twice is listed once";
     EXPECT_EQ(s.written, 3u);
     EXPECT_EQ(s.passedOver, 1u) << "a named file that is no input of the command";
     EXPECT_THAT(order.files, ElementsAre(dir / "y/b.raw", dir / "x/a.raw", dir / "x/sub/c.raw"));

@@ -6,6 +6,7 @@
 #include "tree_run.h"
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 namespace halvorin {
@@ -31,6 +32,17 @@ void SearchFolder(const Command& command, const fs::path& start, SearchHooks& ho
     files.insert(files.end(), all.begin(), all.end());
 }
 
+// A file named twice (itself, and inside a folder also named) is listed once, where it
+// first appears: two workers must never convert, or delete, the same file at once.
+void DropRepeats(std::vector<fs::path>& files) {
+    std::set<fs::path> seen;
+    std::erase_if(files, [&](const fs::path& file) {
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(file, ec);
+        return !seen.insert(ec ? file.lexically_normal() : key).second;
+    });
+}
+
 // A folder gives the files of its tree that the command's masks let in; a file named
 // itself is listed as it is, so that the run can say what became of it.
 std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>& inputs,
@@ -53,6 +65,7 @@ std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>
         else
             SearchFolder(command, input, hooks, files);
     }
+    if (inputs.size() > 1) DropRepeats(files);
     return files;
 }
 
