@@ -17,10 +17,11 @@ namespace {
 
 // What a file that went through two steps (decompressed, then converted) ended in: the
 // worse of the two, so that a cut-off image is not hidden by the picture drawn from it.
+// A second step that found nothing to do leaves the first step's outcome.
 Outcome Worse(Outcome first, Outcome then) {
     if (then == Outcome::Failed || first == Outcome::Failed) return Outcome::Failed;
     if (then == Outcome::Incomplete || first == Outcome::Incomplete) return Outcome::Incomplete;
-    return then;
+    return then == Outcome::PassedOver ? first : then;
 }
 
 bool MatchesAnyMask(const Command& command, const fs::path& input) {
