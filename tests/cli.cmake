@@ -1,4 +1,4 @@
-halvorin_test(cli_tests SOURCES cli/cli_test.cpp pipeline/picture_readers.cpp
+halvorin_test(cli_tests SOURCES cli/cli_test.cpp cli/cli_listing_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 add_dependencies(cli_tests halvorin-cli)
 halvorin_test(pds_cli_tests SOURCES cli/pds_commands_test.cpp pipeline/picture_readers.cpp

@@ -14,7 +14,7 @@ target_include_directories(man_page_tests PRIVATE
 target_compile_definitions(man_page_tests PRIVATE ${packaging_definitions})
 add_dependencies(man_page_tests halvorin-cli pcdcomp halvorin_man_pages)
 
-halvorin_test(completion_tests SOURCES packaging/completion_test.cpp)
+halvorin_test(completion_tests SOURCES packaging/completion_test.cpp packaging/interactive_bash.cpp)
 target_compile_definitions(completion_tests PRIVATE ${packaging_definitions})
 add_dependencies(completion_tests halvorin-cli)
 
@@ -27,3 +27,6 @@ add_dependencies(install_tests halvorin-cli pcdcomp halvorin_man_pages halvorin_
 if(HALVORIN_BUILD_APP)
   add_dependencies(install_tests halvorin)
 endif()
+
+halvorin_test(test_progress_tests SOURCES packaging/test_progress_test.cpp)
+target_compile_definitions(test_progress_tests PRIVATE ${packaging_definitions})

@@ -12,6 +12,9 @@ halvorin_test(pipeline_tests
     pipeline/picture_test.cpp
     pipeline/rawdata_test.cpp
     pipeline/run_script_test.cpp
+    pipeline/run_outcomes_test.cpp
+    pipeline/run_decompression_test.cpp
+    pipeline/run_safety_test.cpp
     pipeline/run_test.cpp
     pipeline/safe_write_test.cpp
     pipeline/side_file_write_test.cpp

@@ -24,7 +24,9 @@ int main(int argc, char* argv[]) {
     // the program list gets the name the program has until then.
     const SystemFolders system = CurrentSystemFolders();
     SettingsPaths paths = DetermineSettingsPaths(system);
-    if (!RegisterProgram(paths, system))
+    // Without a documents folder there is no list to keep: nothing to warn about at
+    // every start.
+    if (HasProgramListFolder(paths) && !RegisterProgram(paths, system))
         std::fprintf(stderr, "halvorin: cannot record the program in %s\n",
                      qPrintable(QDir::toNativeSeparators(ProgramListPath(paths))));
 

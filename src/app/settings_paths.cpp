@@ -92,6 +92,10 @@ QString ProgramListPath(const SettingsPaths& paths) {
     return paths.documentsFolder + QStringLiteral("Kestrine.ini");
 }
 
+bool HasProgramListFolder(const SettingsPaths& paths) {
+    return !paths.documentsFolder.isEmpty() && QFileInfo(paths.documentsFolder).isDir();
+}
+
 bool RegisterProgram(const SettingsPaths& paths, const SystemFolders& system) {
     const QString list = ProgramListPath(paths);
     if (list.isEmpty()) return false;

@@ -49,6 +49,10 @@ SettingsPaths DetermineSettingsPaths(const SystemFolders& system);
 // The maker's shared program list "Kestrine.ini" in the documents folder.
 QString ProgramListPath(const SettingsPaths& paths);
 
+// Whether there is a program list to record in: the documents folder exists. A fresh
+// account may have none, and the program does not create one for a list.
+bool HasProgramListFolder(const SettingsPaths& paths);
+
 // Records the program in the shared program list: section "Kestrine", key the default
 // title, value the program's full path; the file's other sections and keys stay. False when
 // the list could not be written.

@@ -59,6 +59,34 @@ std::string DescribeProblem(const FileProblem& p) {
     return text + ": " + detail;
 }
 
+std::string DescribeOutcome(const FileOutcome& o) {
+    const std::string output = o.output.filename().string();
+    const std::string as = o.product.empty() ? std::string() : " as " + o.product;
+    switch (o.outcome) {
+    case Outcome::Written:
+        return "converted" + as + " to " + output;
+    case Outcome::WouldWrite:
+        return "would be converted" + as + " to " + output;
+    case Outcome::AlreadyDone:
+        return "skipped: already done (" + output + " exists)";
+    case Outcome::Incomplete:
+        // The picture is named where the detail does not name it already.
+        if (output.empty() || o.detail.find(output) != std::string::npos)
+            return "incomplete" + as + ": " + o.detail;
+        return "incomplete" + as + ": " + o.detail + " (" + output + ")";
+    case Outcome::Failed:
+        return "failed" + as;
+    case Outcome::NotProduct:
+        return "not a file of " + (o.product.empty() ? std::string("this product") : o.product) +
+               "; kept";
+    case Outcome::PassedOver:
+        return "passed over: " + o.detail;
+    case Outcome::Queued:
+        return "left to the decompression script";
+    }
+    return {};
+}
+
 void CliObserver::fileStarted(const FileStarted& file) {
     if (!showProgress_) return;
     std::lock_guard lock(mutex_);
@@ -81,6 +109,13 @@ void CliObserver::fileProblem(const FileProblem& problem) {
     clearLine();
     err_ << "halvorin-cli: " << problem.path.string() << ": " << DescribeProblem(problem) << '\n'
          << std::flush;
+}
+
+void CliObserver::fileDone(const FileOutcome& outcome) {
+    if (!listing_) return;
+    std::lock_guard lock(mutex_);
+    clearLine();
+    out_ << outcome.path.string() << ": " << DescribeOutcome(outcome) << '\n' << std::flush;
 }
 
 void CliObserver::finish() {

@@ -20,19 +20,43 @@ StretchMode ParseStretchMode(const std::string& text) {
     throw UsageError("--stretch takes minmax or percentile, not \"" + text + "\"");
 }
 
+// Short options may be bundled as getopt allows: "-qv", "-nvj2", "-j 2".
+std::vector<std::string> SplitShortOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> split;
+    bool ended = false;
+    for (const std::string& arg : args) {
+        if (ended || arg.size() < 3 || arg[0] != '-' || arg[1] == '-') {
+            ended = ended || arg == "--";
+            split.push_back(arg);
+            continue;
+        }
+        for (std::size_t i = 1; i < arg.size(); ++i) {
+            if (arg[i] == 'j') {
+                split.push_back("-j");
+                if (i + 1 < arg.size()) split.push_back(arg.substr(i + 1));
+                break;
+            }
+            split.push_back(std::string("-") + arg[i]);
+        }
+    }
+    return split;
+}
+
 } // namespace
 
 std::string UsageText() {
-    return "usage: halvorin-cli COMMAND FOLDER [--png] [--jpg] [--gif] [--png16]\n"
-           "                    [--stretch[=minmax|percentile]] [--delete-raw] [--jobs N] "
-           "[--quiet]\n"
+    return "usage: halvorin-cli COMMAND PATH... [--png] [--jpg] [--gif] [--png16]\n"
+           "                    [--stretch[=minmax|percentile]] [--delete-raw] [--jobs N]\n"
+           "                    [--quiet] [--verbose] [--dry-run]\n"
            "       halvorin-cli --list | --help | --version\n"
            "\n"
-           "Converts every matching raw file below FOLDER into a picture beside it.\n"
-           "COMMAND auto takes each file for the product its content shows.\n"
-           "With no format flag, PNG alone. Existing pictures are never overwritten.\n"
-           "  --png, --jpg, --gif  picture formats (one new picture per file and run: JPG, GIF, "
-           "PNG)\n"
+           "Converts every matching raw file below each folder PATH, and each file PATH\n"
+           "itself, into a picture beside it. COMMAND auto takes each file for the product\n"
+           "its content shows. With no format flag, PNG alone. Existing pictures are never\n"
+           "overwritten.\n"
+           "  --png, --jpg, --gif  picture formats. A run writes one new picture per file, the\n"
+           "                       first of JPG, GIF, PNG that is on and missing: with two\n"
+           "                       formats on, run twice to get both\n"
            "  --png16              16-bit products (Cassini and Voyager HALF, Pathfinder, Giotto,\n"
            "                       MESSENGER, 16-bit DTM) as 16-bit grey PNGs holding their\n"
            "                       samples (signed + 32768, floats over 0..65535); JPG, GIF and\n"
@@ -43,16 +67,24 @@ std::string UsageText() {
            "  --stretch=percentile stretch from the 0.5 % to the 99.5 % point of the histogram,\n"
            "                       fill values left out: hot pixels no longer darken the picture;\n"
            "                       also sets the 16-bit products' greys\n"
-           "  --delete-raw         delete a raw file once its complete picture is on disk\n"
-           "  --jobs N             files converted at once (default: one per core)\n"
-           "  --quiet              no progress line and no summary\n"
+           "  --delete-raw         delete a raw file once a complete picture of it is on disk\n"
+           "                       for every format switched on (so with two formats, after\n"
+           "                       the second run)\n"
+           "  -j, --jobs N         files converted at once (default: one per core)\n"
+           "  -q, --quiet          no progress line and no summary\n"
+           "  -v, --verbose        name each file and what became of it\n"
+           "  -n, --dry-run        list what would be converted and as which product;\n"
+           "                       convert, write and delete nothing\n"
            "  --list               the commands with their menu captions\n"
-           "Exit status: 0 all files converted, 1 some failed, were incomplete or the run was\n"
-           "cancelled, 2 bad arguments or folder. Ctrl+C stops after the files in hand; a\n"
-           "second Ctrl+C stops at once.\n";
+           "Exit status: 0 every file converted or already done; 1 some files could not be\n"
+           "converted (failed, or not of the command's product); 2 bad arguments or a path\n"
+           "that cannot be read; 3 no failure, but some pictures are incomplete (the files\n"
+           "named on stderr, also those of earlier runs); 4 cancelled. Ctrl+C stops after the\n"
+           "files in hand; a second Ctrl+C stops at once.\n";
 }
 
-CliOptions ParseArguments(const std::vector<std::string>& args) {
+CliOptions ParseArguments(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = SplitShortOptions(given);
     CliOptions options;
     bool anyFormat = false;
     std::vector<std::string> positional;
@@ -86,10 +118,14 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
             anyFormat = options.run.png = options.run.png16 = true; // asks for PNGs
         else if (arg == "--delete-raw")
             options.run.deleteRaw = true;
-        else if (arg == "--quiet")
+        else if (arg == "--quiet" || arg == "-q")
             options.quiet = true;
-        else if (arg == "--jobs") {
-            if (++i == args.size()) throw UsageError("--jobs needs a number");
+        else if (arg == "--verbose" || arg == "-v")
+            options.verbose = true;
+        else if (arg == "--dry-run" || arg == "-n")
+            options.dryRun = true;
+        else if (arg == "--jobs" || arg == "-j") {
+            if (++i == args.size()) throw UsageError(arg + " needs a number");
             options.jobs = ParseJobs(args[i]);
         } else if (arg.rfind("--jobs=", 0) == 0)
             options.jobs = ParseJobs(arg.substr(7));
@@ -100,9 +136,9 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     }
     if (!anyFormat) options.run.png = true;
     if (options.action != Action::Convert) return options;
-    if (positional.size() != 2) throw UsageError("expected COMMAND and FOLDER");
+    if (positional.size() < 2) throw UsageError("expected COMMAND and at least one PATH");
     options.command = positional[0];
-    options.folder = positional[1];
+    options.inputs.assign(positional.begin() + 1, positional.end());
     return options;
 }
 

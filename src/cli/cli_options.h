@@ -14,10 +14,12 @@ enum class Action { Convert, List, Help, Version };
 struct CliOptions {
     Action action = Action::Convert;
     std::string command;
-    std::filesystem::path folder;
+    std::vector<std::filesystem::path> inputs; // folders and files, in the order given
     RunOptions run;
     unsigned jobs = 0; // 0: one per core
     bool quiet = false;
+    bool verbose = false; // each file and what became of it, on stdout
+    bool dryRun = false;  // list what would be converted; write and delete nothing
 };
 
 // argv (without the program name) to options; throws UsageError on bad arguments.

@@ -130,6 +130,15 @@ TEST_F(SettingsPathsTest, RegisterProgramReportsAListItCannotWrite) {
     EXPECT_FALSE(RegisterProgram(DetermineSettingsPaths(system), system));
 }
 
+TEST_F(SettingsPathsTest, AnAccountWithoutADocumentsFolderHasNoProgramList) {
+    EXPECT_TRUE(HasProgramListFolder(DetermineSettingsPaths(system)));
+    system.documentsFolder = Q(dir / "no-documents");
+    EXPECT_FALSE(HasProgramListFolder(DetermineSettingsPaths(system)));
+    EXPECT_FALSE(QFileInfo::exists(system.documentsFolder)) << "not created for the list";
+    system.documentsFolder.clear();
+    EXPECT_FALSE(HasProgramListFolder(DetermineSettingsPaths(system)));
+}
+
 TEST_F(SettingsPathsTest, SettingsFileMovesIntoTheSubfolderOnce) {
     SettingsPaths paths = DetermineSettingsPaths(system);
     test::WriteText(dir / "config/Kestrine/halvorin.ini", "[Einstellungen]\nJPG=1\n");

@@ -21,7 +21,8 @@ TEST(ParseArguments, FormatsDefaultToPngAlone) {
     EXPECT_TRUE(all.run.jpg && all.run.gif && all.run.deleteRaw && all.run.stretch && all.quiet);
     EXPECT_FALSE(all.run.png);
     EXPECT_EQ(all.jobs, 2u);
-    EXPECT_EQ(ParseArguments({"--", "galileo", "-odd-folder"}).folder, "-odd-folder");
+    const std::vector<fs::path> odd{"-odd-folder"};
+    EXPECT_EQ(ParseArguments({"--", "galileo", "-odd-folder"}).inputs, odd);
 }
 
 // --stretch keeps its meaning (min/max); a mode can be named; --png16 asks for PNGs.
@@ -67,7 +68,9 @@ TEST(ParseArguments, StretchModesAndSixteenBitPng) {
 TEST(ParseArguments, BadArgumentsAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {{},
                                                        {"galileo"},
-                                                       {"galileo", "a", "b"},
+                                                       {"galileo", "a", "-j"},
+                                                       {"galileo", "a", "-x"},
+                                                       {"galileo", "a", "-qx"},
                                                        {"--jobs", "0", "galileo", "x"},
                                                        {"--jobs", "lots", "galileo", "x"},
                                                        {"--colour", "galileo", "x"},
@@ -117,7 +120,7 @@ TEST(RunCli, ConvertsAFolderAndReportsFailures) {
     EXPECT_EQ(RunArgs({"galileo", dir.path().string(), "--jobs", "2"}, &out, &err), kExitOk) << err;
     EXPECT_TRUE(fs::exists(dir / "1001.png"));
     EXPECT_TRUE(fs::exists(dir / "sub" / "1002.png"));
-    EXPECT_EQ(out, "galileo: 2 files, 2 pictures written, 0 failed\n");
+    EXPECT_EQ(out, "galileo: 2 files: 2 converted, 0 failed\n");
     const test::DecodedPicture png = test::ReadPng(test::ReadBytes(dir / "sub" / "1002.png"));
     EXPECT_EQ(png.width, 800);
     EXPECT_EQ(png.height, 800);
@@ -138,11 +141,11 @@ TEST(RunCli, SummaryCountsInEnglishWithPlurals) {
     test::WriteBytes(dir / "1001.img", Frame(40));
     std::string out, err;
     EXPECT_EQ(RunArgs({"galileo", dir.path().string()}, &out, &err), kExitOk) << err;
-    EXPECT_EQ(out, "galileo: 1 file, 1 picture written, 0 failed\n");
+    EXPECT_EQ(out, "galileo: 1 file: 1 converted, 0 failed\n");
 }
 
-// The first pass decompresses in-process: exact counts, and a cut-off file or a damaged
-// one makes the exit status 1.
+// The first pass decompresses in-process: exact counts; a cut-off file makes the exit
+// status 3 (check it), a damaged one 1 (nothing could be made of it), also on a rerun.
 TEST(RunCli, FirstPassCountsDecompressedCutOffAndFailed) {
     const fs::path real = test::SamplesDir() / "imq" / "real";
     if (!fs::exists(real)) GTEST_SKIP() << "no sample files at " << real;
@@ -151,17 +154,24 @@ TEST(RunCli, FirstPassCountsDecompressedCutOffAndFailed) {
     test::WriteBytes(dir / "C2064910.IMQ", whole);
     test::WriteBytes(dir / "c2064911.imq", {whole.begin(), whole.begin() + 150000});
     std::string out, err;
-    EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitSomeFailed);
-    EXPECT_EQ(out, "voyager-pass1: 2 compressed files, 1 decompressed, 1 cut off, 0 failed\n");
+    EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitIncomplete);
+    EXPECT_EQ(out, "voyager-pass1: 2 compressed files: 1 decompressed, 1 cut off, 0 failed\n");
     EXPECT_NE(err.find("c2064911.imq: incomplete"), std::string::npos) << err;
     EXPECT_EQ(test::ReadBytes(dir / "C2064910.xxx"), test::ReadBytes(real / "C2064910.raw4"));
+    // A rerun names the cut-off file again without decompressing it again.
+    EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitIncomplete);
+    EXPECT_EQ(out, "voyager-pass1: 2 compressed files: 0 decompressed, 1 already done, 1 cut off, "
+                   "0 failed\n");
+    EXPECT_NE(err.find("c2064911.imq: incomplete: c2064911.xxx is incomplete"), std::string::npos)
+        << err;
 
     // Run again: nothing left but a damaged file.
     fs::remove(dir / "c2064911.imq");
     std::vector<std::uint8_t> damaged(whole.begin(), whole.begin() + 4000);
     test::WriteBytes(dir / "c2064912.imq", damaged);
     EXPECT_EQ(RunArgs({"voyager-pass1", dir.path().string()}, &out, &err), kExitSomeFailed);
-    EXPECT_EQ(out, "voyager-pass1: 2 compressed files, 0 decompressed, 0 cut off, 1 failed\n");
+    EXPECT_EQ(out, "voyager-pass1: 2 compressed files: 0 decompressed, 1 already done, 0 cut off, "
+                   "1 failed\n");
     EXPECT_NE(err.find("c2064912.imq: cannot decompress"), std::string::npos) << err;
 }
 
@@ -176,7 +186,7 @@ TEST(RunCli, AutoConvertsEachFileAsItsProductAndNamesItInFailures) {
     test::WriteText(dir / "notes.img", "no product\n");
     std::string out, err;
     EXPECT_EQ(RunArgs({"auto", dir.path().string()}, &out, &err), kExitSomeFailed);
-    EXPECT_EQ(out, "auto: 3 files, 1 picture written, 1 failed\n");
+    EXPECT_EQ(out, "auto: 3 files: 1 converted, 1 failed, 1 passed over\n");
     EXPECT_NE(err.find("N0001.img: taken for cassini: no image: "), std::string::npos) << err;
     EXPECT_EQ(err.find("notes.img"), std::string::npos) << err;
     EXPECT_EQ(test::ReadPng(test::ReadBytes(dir / "1001.png")).pixels,
@@ -194,18 +204,18 @@ TEST(RunCli, SummaryCountsDeletedKeptAndRefusedFiles) {
         const char* line;
         int status;
     } cases[] = {
-        {{}, false, "galileo: 1 file, 1 picture written, 0 failed\n", kExitOk},
+        {{}, false, "galileo: 1 file: 1 converted, 0 failed\n", kExitOk},
         {{"--delete-raw"},
          false,
-         "galileo: 1 file, 1 picture written, 0 failed, 0 deleted, 1 kept\n",
+         "galileo: 1 file: 1 converted, 0 failed; 0 deleted, 1 kept\n",
          kExitOk},
         {{},
          true,
-         "galileo: 2 files, 1 picture written, 0 failed, 1 not this product\n",
+         "galileo: 2 files: 1 converted, 0 failed, 1 not this product\n",
          kExitSomeFailed},
         {{"--delete-raw"},
          true,
-         "galileo: 2 files, 1 picture written, 0 failed, 0 deleted, 1 kept, 1 not this product\n",
+         "galileo: 2 files: 1 converted, 0 failed, 1 not this product; 0 deleted, 1 kept\n",
          kExitSomeFailed},
     };
     for (const auto& c : cases) {
@@ -233,7 +243,7 @@ TEST(RunCli, SummaryCountsDeletedKeptAndRefusedFiles) {
     test::TempDir empty;
     std::string out;
     EXPECT_EQ(RunArgs({"voyager-pass1", empty.path().string(), "--delete-raw"}, &out), kExitOk);
-    EXPECT_EQ(out, "voyager-pass1: 0 compressed files, 0 decompressed, 0 cut off, 0 failed\n");
+    EXPECT_EQ(out, "voyager-pass1: 0 compressed files: 0 decompressed, 0 cut off, 0 failed\n");
 }
 
 // The run's English detail of a kept or refused file is not said twice.

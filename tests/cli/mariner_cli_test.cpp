@@ -49,7 +49,7 @@ TEST(MarinerCli, EachCommandConvertsItsFilesEndToEnd) {
         test::WriteBytes(dir / "vol" / c.input, MarinerFile(20, c.raw));
         std::string out, err;
         EXPECT_EQ(Cli({c.id, dir.path().string(), "--jobs", "2"}, out, err), kExitOk) << err;
-        EXPECT_EQ(out, std::string(c.id) + ": 1 file, 1 picture written, 0 failed\n") << out;
+        EXPECT_EQ(out, std::string(c.id) + ": 1 file: 1 converted, 0 failed\n") << out;
         const auto png = test::ReadPng(test::ReadBytes(dir / "vol" / c.picture));
         ASSERT_EQ(png.width, 832);
         ASSERT_EQ(png.height, 20);

@@ -99,7 +99,9 @@ TEST(PdsCommands, Giotto) {
     EXPECT_EQ(o.status, kExitSomeFailed);
     // A label whose image is not there is no Giotto pair.
     EXPECT_NE(o.err.find("lonely.lbl: not a file of this product"), std::string::npos) << o.err;
-    EXPECT_NE(o.out.find("1 picture written, 0 failed, 1 deleted, 0 kept, 1 not this product"),
+    // The other command's label is listed by the mask and passed over: the counts add up.
+    EXPECT_NE(o.out.find("3 files: 1 converted, 0 failed, 1 not this product, 1 passed over; "
+                         "1 deleted, 0 kept"),
               std::string::npos)
         << o.out;
     EXPECT_EQ(Png(dir / "hmc00271.png"), (std::vector<std::uint8_t>{0, 85, 170, 255}));

@@ -61,7 +61,7 @@ TEST(VicarCli, CassiniConvertsNarrowAndWideFrames) {
     test::WriteBytes(dir / "x1000000002_1.img", CassiniFrame(8, 8, false)); // no mask matches
     std::string out, err;
     ASSERT_EQ(RunArgs({"cassini", dir.path().string(), "--jobs", "2"}, &out, &err), kExitOk) << err;
-    EXPECT_EQ(out, "cassini: 2 files, 2 pictures written, 0 failed\n");
+    EXPECT_EQ(out, "cassini: 2 files: 2 converted, 0 failed\n");
 
     std::vector<std::uint8_t> narrow, wide;
     for (int y = 0; y < 20; ++y)
@@ -86,7 +86,7 @@ TEST(VicarCli, VoyagerCleanedConvertsAndNamesTheFileItCannotRead) {
     std::string out, err;
     EXPECT_EQ(RunArgs({"voyager-cleaned", dir.path().string(), "--jobs", "1"}, &out, &err),
               kExitSomeFailed);
-    EXPECT_EQ(out, "voyager-cleaned: 2 files, 1 picture written, 1 failed\n");
+    EXPECT_EQ(out, "voyager-cleaned: 2 files: 1 converted, 1 failed\n");
     EXPECT_NE(err.find("c2000001CLEANED.img"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "c2000001CLEANED.png"));
     // (v + 300) x 255 / 510

@@ -53,7 +53,7 @@ TEST(VikingCli, DtmFileBecomesItsPicture) {
     test::WriteBytes(dir / "M001.IMG", WithImage(label, image));
     std::string out, err;
     ASSERT_EQ(RunArgs({"viking-dtm", dir.path().string()}, out, err), kExitOk) << err;
-    EXPECT_EQ(out, "viking-dtm: 1 file, 1 picture written, 0 failed\n");
+    EXPECT_EQ(out, "viking-dtm: 1 file: 1 converted, 0 failed\n");
     const auto png = test::ReadPng(test::ReadBytes(dir / "M001.png"));
     EXPECT_EQ(png.width, 4);
     EXPECT_EQ(png.height, 3);
@@ -73,8 +73,7 @@ TEST(VikingCli, LanderChannelAndCompositeFromOneFrame) {
     std::string out, err;
     EXPECT_EQ(RunArgs({"viking-lander-colour", dir.path().string(), "--delete-raw"}, out, err),
               kExitSomeFailed);
-    EXPECT_EQ(out,
-              "viking-lander-colour: 2 files, 1 picture written, 1 failed, 1 deleted, 0 kept\n");
+    EXPECT_EQ(out, "viking-lander-colour: 2 files: 1 converted, 1 failed; 1 deleted, 0 kept\n");
     EXPECT_NE(err.find("22B013.blu"), std::string::npos) << err;
     const auto colour = test::ReadPng(test::ReadBytes(dir / "22A012col.png"));
     ASSERT_EQ(colour.channels, 3);
@@ -88,7 +87,7 @@ TEST(VikingCli, LanderChannelAndCompositeFromOneFrame) {
 
     // The green file went with its composite: the red, the blue and the lone green remain.
     ASSERT_EQ(RunArgs({"viking-lander", dir.path().string()}, out, err), kExitOk) << err;
-    EXPECT_EQ(out, "viking-lander: 3 files, 3 pictures written, 0 failed\n");
+    EXPECT_EQ(out, "viking-lander: 3 files: 3 converted, 0 failed\n");
     const auto channel = test::ReadPng(test::ReadBytes(dir / "22A012RED.png"));
     EXPECT_EQ(channel.channels, 1);
     EXPECT_EQ(channel.pixels, red);

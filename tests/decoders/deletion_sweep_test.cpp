@@ -159,6 +159,17 @@ bool ContainsNoCase(const std::set<std::string>& names, const std::string& name)
                        [&](const std::string& n) { return EqualsNoCase(n, name); });
 }
 
+// The marker beside a picture this run wrote from an image it reported as ending early.
+bool IsMarkerOfIncompletePicture(const std::string& name, const Ran& r) {
+    const std::string marker = ".incomplete";
+    if (!EndsWithNoCase(name, marker)) return false;
+    const std::string picture = name.substr(0, name.size() - marker.size());
+    const bool reported = std::any_of(r.problems.begin(), r.problems.end(), [](const auto& p) {
+        return p.problem == Problem::Incomplete;
+    });
+    return reported && r.after.contains(picture) && !r.before.contains(picture);
+}
+
 std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family, const Ran& r) {
     const Reference& reference = ReferenceOf(s);
     std::vector<std::string> faults;
@@ -171,8 +182,13 @@ std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family
             deleted.insert(name);
     }
     std::vector<std::string> pictures;
+    std::vector<std::string> markers;
     for (const auto& [name, bytes] : r.after) {
         if (r.before.contains(name)) continue;
+        if (IsMarkerOfIncompletePicture(name, r)) {
+            markers.push_back(name);
+            continue;
+        }
         if (!ContainsNoCase(reference.written, name))
             faults.push_back("wrote " + name + ", which the untouched file's run does not write");
         if (EndsWithNoCase(name, ".png")) pictures.push_back(name);
@@ -197,6 +213,8 @@ std::vector<std::string> Judge(const Sample& s, const Mutation& m, Family family
             faults.push_back(what + " although nothing in it names the product (recognised as " +
                              std::to_string(static_cast<int>(r.recognised)) + ")");
         if (pictures.empty()) faults.push_back(what + " without writing a picture");
+        for (const std::string& marker : markers)
+            faults.push_back(what + " although " + marker + " marks its picture incomplete");
         for (const std::string& picture : pictures)
             if (auto why = WhyNotTheirs(r.after.at(picture), m, reference))
                 faults.push_back(what + ", but the picture " + picture + " " + *why);

@@ -1,5 +1,6 @@
 // The bash completion of halvorin-cli as bash runs it: command ids first, then a folder,
 // options wherever a dash starts a word, and every id and option the program has.
+#include "interactive_bash.h"
 #include "shell_run.h"
 #include "temp_dir.h"
 
@@ -32,21 +33,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// What bash offers for the last of words, typed in folder; words[0] is the program as typed.
+// What bash offers for the last of words, typed in folder and followed by Tab; words[0]
+// is the program as typed.
 std::vector<std::string> Complete(const std::vector<std::string>& words, const fs::path& folder,
                                   const std::string& path = "/usr/bin:/bin") {
-    std::string array;
-    for (const std::string& word : words) array += Quoted(word) + " ";
-    const std::string script = "source " + Quoted(kCompletion) + " || exit 9\n" + "COMP_WORDS=(" +
-                               array + ")\n" + "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
-                               "_halvorin_cli\n" + "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
-    const test::ShellResult result =
-        RunShell("cd " + Quoted(folder.string()) + " && PATH=" + Quoted(path) +
-                 " /bin/bash --norc --noprofile -c " + Quoted(script) + " 2>&1");
-    EXPECT_EQ(result.status, 0) << result.out;
-    std::vector<std::string> offered = Lines(result.out);
-    std::erase(offered, "");
-    return offered;
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return test::CompleteTypedLine({kCompletion, folder, path}, line);
 }
 
 std::vector<std::string> ListedIds() {
@@ -67,6 +60,8 @@ std::vector<std::string> StartingWith(const std::vector<std::string>& all,
 class BashCompletion : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (!test::HaveBashCompletion())
+            GTEST_SKIP() << "bash-completion is not installed (scripts/setup installs it)";
         fs::create_directories(dir_ / "sub");
         fs::create_directories(dir_ / "a folder");
         fs::create_directories(dir_ / "voyager-data");
@@ -79,22 +74,34 @@ class BashCompletion : public ::testing::Test {
     const std::vector<std::string> folders_ = {"sub", "a folder", "voyager-data"};
 };
 
-TEST_F(BashCompletion, OffersEveryCommandIdFirstAndFoldersSecond) {
+TEST_F(BashCompletion, OffersEveryCommandIdFirstThenPaths) {
     struct Case {
         const char* name;
         std::vector<std::string> typed; // after the program
         std::vector<std::string> expected;
     };
+    std::vector<std::string> entries = folders_;
+    entries.push_back("frame.img");
     const Case cases[] = {
         {"every id", {""}, ids_},
         {"ids by their start", {"v"}, StartingWith(ids_, "v")},
         {"ids after an option", {"--quiet", "ga"}, StartingWith(ids_, "ga")},
         {"ids after --jobs and its number", {"--jobs", "2", "gal"}, {"galileo"}},
-        {"folders, never files, for FOLDER", {"galileo", ""}, folders_},
-        {"folders by their start", {"galileo", "a"}, {"a folder"}},
-        {"folders after --", {"--", "-odd", ""}, folders_},
-        {"nothing after FOLDER", {"galileo", "sub", ""}, {}},
+        {"ids after --jobs=N", {"--jobs=2", "gal"}, {"galileo"}},
+        {"ids after -j and its number", {"-j", "2", "gal"}, {"galileo"}},
+        {"ids after -jN", {"-j2", "gal"}, {"galileo"}},
+        {"ids after --stretch=value", {"--stretch=percentile", "gal"}, {"galileo"}},
+        {"folders and files for PATH", {"galileo", ""}, entries},
+        {"paths by their start", {"galileo", "a"}, {"a folder"}},
+        {"paths after --", {"--", "-odd", ""}, entries},
+        {"more paths after the first", {"galileo", "sub", ""}, entries},
+        {"paths after --jobs=N", {"galileo", "--jobs=2", "v"}, {"voyager-data"}},
         {"nothing for the number of --jobs", {"galileo", "--jobs", ""}, {}},
+        {"nothing for the number of --jobs=", {"galileo", "--jobs="}, {}},
+        {"nothing for the number of -j", {"galileo", "-j", ""}, {}},
+        {"values of --stretch=", {"galileo", "sub", "--stretch="}, {"minmax", "percentile"}},
+        {"a value of --stretch= by its start", {"galileo", "sub", "--stretch=p"}, {"percentile"}},
+        {"no folder for --stretch=", {"--stretch=p"}, {"percentile"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +109,12 @@ TEST_F(BashCompletion, OffersEveryCommandIdFirstAndFoldersSecond) {
         words.insert(words.end(), c.typed.begin(), c.typed.end());
         EXPECT_THAT(Complete(words, dir_.path()), UnorderedElementsAreArray(c.expected));
     }
+}
+
+TEST_F(BashCompletion, OffersShortOptions) {
+    const std::vector<std::string> offered = Complete({kCli, "galileo", "sub", "-"}, dir_.path());
+    for (const char* option : {"-j", "-q", "-v", "-n", "-h", "--dry-run", "--verbose"})
+        EXPECT_THAT(offered, ::testing::Contains(option));
 }
 
 TEST_F(BashCompletion, OffersEveryOptionTheProgramHas) {

@@ -7,7 +7,10 @@
 #include "man_page.h"
 #include "pcdcomp.h"
 #include "shell_run.h"
+#include "temp_dir.h"
 
+#include <algorithm>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -125,13 +128,73 @@ TEST(ManPages, EveryOptionOfEachProgramIsDocumentedAndNoOther) {
     }
 }
 
+// "-j, --jobs N" in --help: each short option is documented with its long one and shown
+// beside it in the synopsis ("[-j|--jobs N]").
+TEST(ManPages, EveryShortOptionOfHalvorinCliIsDocumented) {
+    const std::string help = Output("halvorin-cli", "--help");
+    static const std::regex shortOption(R"((^|\n)\s+(-[a-z]), (--[a-z-]+))");
+    const ManPage page = ReadManPage(kSourcePages / "halvorin-cli.1");
+    const std::set<std::string> tags = Tags(Section(page, "OPTIONS"));
+    std::size_t found = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), shortOption);
+         it != std::sregex_iterator(); ++it) {
+        const std::string brief = (*it)[2];
+        const std::string full = (*it)[3];
+        ++found;
+        EXPECT_TRUE(std::any_of(tags.begin(), tags.end(),
+                                [&](const std::string& tag) {
+                                    return (tag.starts_with(brief + ",") ||
+                                            tag.starts_with(brief + " ")) &&
+                                           tag.find(full) != std::string::npos;
+                                }))
+            << brief << " with " << full << " missing from the options of halvorin-cli.1";
+        EXPECT_THAT(Section(page, "SYNOPSIS").text, ::testing::HasSubstr(brief + "|" + full));
+    }
+    EXPECT_GE(found, 4u) << "-j, -q, -v and -n";
+}
+
+// The pcdcomp page's loop, run by sh as a reader would paste it: it reaches every compressed
+// Viking Orbiter image whatever the case of its name, and nothing else.
+TEST(ManPages, PcdcompExampleLoopTakesNamesOfEitherCase) {
+    std::ifstream in(kSourcePages / "pcdcomp.1");
+    std::string line, loop;
+    bool inBlock = false;
+    while (std::getline(in, line)) {
+        if (line == ".nf")
+            inBlock = true;
+        else if (line == ".fi")
+            inBlock = false;
+        else if (inBlock && (line.starts_with("for f in") || !loop.empty()))
+            loop += test::RoffToText(line) + "\n";
+        if (!inBlock && !loop.empty()) break;
+    }
+    ASSERT_NE(loop.find("for f in"), std::string::npos);
+    test::TempDir dir;
+    for (const char* name : {"F427A03.IMQ", "f427a04.imq", "c1234567.imq", "F427A05.LBL"})
+        test::WriteText(dir / name, "x");
+    fs::create_directory(dir / "bin");
+    test::WriteText(dir / "bin" / "pcdcomp", "#!/bin/sh\necho \"$1 $2 $3\" >> calls\n");
+    fs::permissions(dir / "bin" / "pcdcomp", fs::perms::owner_all);
+    const test::ShellResult ran = RunShell("cd " + Quoted(dir.path().string()) +
+                                           " && PATH=" + Quoted((dir / "bin").string()) +
+                                           ":/usr/bin:/bin /bin/sh -c " + Quoted(loop));
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    std::ifstream calls(dir / "calls");
+    std::vector<std::string> lines;
+    while (std::getline(calls, line)) lines.push_back(line);
+    EXPECT_THAT(lines, ::testing::UnorderedElementsAre("F427A03.IMQ F427A03.xxx 4",
+                                                       "f427a04.imq f427a04.xxx 4"));
+}
+
 TEST(ManPages, EveryExitStatusIsDocumented) {
     struct Case {
         const char* page;
         std::vector<int> statuses;
     };
     const Case cases[] = {
-        {"halvorin-cli.1", {cli::kExitOk, cli::kExitSomeFailed, cli::kExitUsage}},
+        {"halvorin-cli.1",
+         {cli::kExitOk, cli::kExitSomeFailed, cli::kExitUsage, cli::kExitIncomplete,
+          cli::kExitCancelled}},
         {"pcdcomp.1", {pcdcomp::kExitDone, pcdcomp::kExitFailed, pcdcomp::kExitUsage}},
     };
     for (const Case& c : cases) {

@@ -157,5 +157,37 @@ TEST(DeletionGate, RecordedIdentityComparesSizeAndTime) {
     EXPECT_NE(WhyKeepFile(result, file.path, 1), std::nullopt);
 }
 
+TEST(DeletionGate, EveryFormatSwitchedOnNeedsACompletePicture) {
+    using S = PictureState;
+    struct Case {
+        const char* name;
+        std::vector<WantedPicture> pictures;
+        const char* keepReasonHolds; // nullptr: may go
+    };
+    const Case cases[] = {
+        {"one complete picture", {{"a.png", S::Complete}}, nullptr},
+        {"all three complete",
+         {{"a.jpg", S::Complete}, {"a.gif", S::Complete}, {"a.png", S::Complete}},
+         nullptr},
+        {"the PNG still to be made", {{"a.jpg", S::Complete}, {"a.png", S::Missing}}, "PNG"},
+        {"the first still to be made", {{"a.jpg", S::Missing}, {"a.png", S::Complete}}, "JPG"},
+        {"an earlier run's incomplete JPG",
+         {{"a.jpg", S::Incomplete}, {"a.png", S::Complete}},
+         "a.jpg is incomplete"},
+        {"this run's incomplete picture", {{"a.gif", S::Incomplete}}, "incomplete"},
+        {"no picture asked for", {}, "no picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto why = WhyKeepPictures(c.pictures);
+        if (!c.keepReasonHolds) {
+            EXPECT_FALSE(why) << *why;
+        } else {
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find(c.keepReasonHolds), std::string::npos) << *why;
+        }
+    }
+}
+
 } // namespace
 } // namespace halvorin

@@ -155,6 +155,12 @@ bool WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flu
     return true;
 }
 
+void SyncFile(const fs::path& path) {
+    std::uintmax_t size = 0;
+    const FileHandle file = OpenReadOnly(path, size);
+    if (::fsync(file.get()) != 0) throw IoError(path, errno, kWrite);
+}
+
 void SyncFolder(const fs::path& folder) {
     const fs::path name = folder.empty() ? fs::path(".") : folder;
     FileHandle dir(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -58,6 +58,9 @@ bool PlaceNewFile(const std::filesystem::path& path, std::span<const std::uint8_
 bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                   Flush flush = Flush::Yes);
 
+// Makes an existing file's bytes durable (a picture an earlier run wrote unsynced).
+void SyncFile(const std::filesystem::path& path);
+
 // Makes the folder's entries (a file just placed in it) durable.
 void SyncFolder(const std::filesystem::path& folder);
 

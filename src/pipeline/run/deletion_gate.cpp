@@ -1,5 +1,6 @@
 #include "deletion_gate.h"
 
+#include <cctype>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,21 @@ std::optional<std::string> WhyKeepDecode(const DecodeResult& result, Specificity
     if (!result.complete)
         return "the image is incomplete" + (unproven ? " (" + *unproven + ")" : std::string());
     return unproven;
+}
+
+std::optional<std::string> WhyKeepPictures(const std::vector<WantedPicture>& pictures) {
+    if (pictures.empty()) return "no picture of it is asked for";
+    for (const WantedPicture& picture : pictures) {
+        const std::string ext = picture.path.extension().string();
+        std::string format = ext.size() > 1 ? ext.substr(1) : Name(picture.path);
+        for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (picture.state == PictureState::Missing)
+            return "its " + format + " is still to be made (one new picture a run; the next run " +
+                   "makes it)";
+        if (picture.state == PictureState::Incomplete)
+            return "its " + format + " " + Name(picture.path) + " is incomplete";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> WhyKeepFile(const DecodeResult& result, const fs::path& file,

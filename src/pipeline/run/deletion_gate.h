@@ -26,6 +26,18 @@ std::optional<std::string> WhyKeepDecode(const DecodeResult& result, Specificity
 std::optional<std::string> WhyKeepFile(const DecodeResult& result,
                                        const std::filesystem::path& file, std::size_t caseTwins);
 
+// A picture the settings ask for of one raw file, as the run found or made it.
+enum class PictureState { Missing, Incomplete, Complete };
+struct WantedPicture {
+    std::filesystem::path path;
+    PictureState state = PictureState::Missing;
+};
+
+// The condition on the pictures: a raw file goes only when a complete picture stands for
+// every format switched on that the command makes of it. A run makes one new picture, so
+// the run that makes the last one deletes; until then the raw file is needed for the rest.
+std::optional<std::string> WhyKeepPictures(const std::vector<WantedPicture>& pictures);
+
 // The proof the decode gave for path, if any.
 const FileProof* ProofFor(const DecodeResult& result, const std::filesystem::path& path);
 

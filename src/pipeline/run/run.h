@@ -86,17 +86,41 @@ struct FileStarted {
     std::size_t total = 0;
 };
 
+// What became of one listed file. Every listed file the run reaches ends in exactly one,
+// so that the counts of a run add up to the files it listed.
+enum class Outcome {
+    Written,     // a new complete picture (or decompressed image) was written
+    WouldWrite,  // a dry run: the picture a run would write
+    AlreadyDone, // every picture asked for was there, none known to be incomplete: not read
+    Incomplete,  // its picture shows an image that ended early (made now or by an earlier run)
+    Failed,      // no picture: an error, named through fileProblem
+    NotProduct,  // the command's recogniser refused it: not drawn, kept
+    PassedOver,  // no input of the command (its name, its path, nothing to draw, no product)
+    Queued,      // left to the decompression script
+};
+
+struct FileOutcome {
+    std::filesystem::path path;
+    Outcome outcome = Outcome::Failed;
+    std::filesystem::path output; // the picture written, to be written or found, if any
+    std::string product;          // the id of the command the file was taken for
+    std::string detail;           // why it was passed over or is incomplete, in English
+};
+
 struct RunSummary {
-    std::size_t files = 0;        // listed files
+    std::size_t files = 0;        // listed files: the sum of the per-file counts below
     std::size_t pictures = 0;     // complete pictures written
     std::size_t decompressed = 0; // complete images decompressed (decompression commands)
-    std::size_t incomplete = 0;   // pictures or images written from an image that ended early
+    std::size_t written = 0;      // files that gave a complete picture or image (dry run: would)
+    std::size_t incomplete = 0;   // files whose picture or image is known to be incomplete
     std::size_t alreadyDone = 0;  // files whose pictures were all there before: not decoded
-    std::size_t passedOver = 0;   // listed files that are no input of the command: not opened
+    std::size_t passedOver = 0;   // listed files that are no input of the command
     std::size_t failed = 0;       // files (and unreadable folders) that ended in an error
-    std::size_t notProduct = 0;   // files the command's recogniser refused: not drawn, kept
-    std::size_t deleted = 0;      // raw files deleted after their picture ("delete raw data")
-    std::size_t kept = 0;         // raw files kept with deletion on, each reported with why
+    std::size_t unreadableFolders = 0; // the folders among failed: no listed file
+    std::size_t notProduct = 0;        // files the command's recogniser refused: not drawn, kept
+    std::size_t notReached = 0;        // listed files a cancelled run did not come to
+    std::size_t deleted = 0;           // raw files deleted after their picture ("delete raw data")
+    std::size_t kept = 0;              // raw files kept with deletion on, each reported with why
     bool cancelled = false;
     // A run with a script folder: the files left to the script and the script written
     // (empty when the run was cancelled or the command decompresses nothing).
@@ -117,6 +141,8 @@ class RunObserver {
     virtual void pictureWritten(const std::filesystem::path& /*picture*/,
                                 const Bitmap& /*bitmap*/) {}
     virtual void fileProblem(const FileProblem& /*problem*/) {}
+    // Once per listed file the run reaches, after its problems.
+    virtual void fileDone(const FileOutcome& /*outcome*/) {}
     virtual void runEnded(const RunSummary& /*summary*/) {}
 };
 
@@ -127,11 +153,17 @@ struct RunSettings {
     // folder pcdcomp lies in. Empty: the run decompresses in-process.
     std::filesystem::path scriptFolder;
     std::filesystem::path programFolder;
+    // Lists what a run would write (Outcome::WouldWrite), writing and deleting nothing.
+    bool dryRun = false;
 };
 
 // Runs any command over the tree below start: converts, or decompresses. Does not reset
 // control. Throws IoError only when a script it must write cannot be written.
 RunSummary ConvertTree(const Command& command, const std::filesystem::path& start,
+                       const RunSettings& settings, RunControl& control, RunObserver& observer);
+// The same over several inputs, in their order: a folder's tree, or a file named itself
+// (listed, and passed over when its name does not match the command's masks).
+RunSummary ConvertTree(const Command& command, const std::vector<std::filesystem::path>& inputs,
                        const RunSettings& settings, RunControl& control, RunObserver& observer);
 
 } // namespace halvorin
