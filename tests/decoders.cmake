@@ -14,7 +14,10 @@ halvorin_test(decoder_support_tests
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
               LIBS halvorin_decoders halvorin_imq_record)
-halvorin_test(pds_label_tests SOURCES decoders/pds_label_test.cpp LIBS halvorin_decoders)
+halvorin_test(pds3_label_tests
+  SOURCES decoders/pds3_label_test.cpp decoders/support/pds3_scopes_test.cpp
+          decoders/support/pds3_values_test.cpp
+  LIBS halvorin_decoders)
 halvorin_test(pathfinder_tests SOURCES decoders/pathfinder_test.cpp LIBS halvorin_decoders)
 halvorin_test(mgs_tests SOURCES decoders/mgs_test.cpp LIBS halvorin_decoders)
 halvorin_test(giotto_tests SOURCES decoders/giotto_test.cpp LIBS halvorin_decoders)

@@ -9,7 +9,7 @@
 #include "labels.h"
 #include "memory_files.h"
 #include "names.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "picture.h"
 #include "picture_encoder.h"
 #include "rawdata.h"

@@ -11,7 +11,7 @@
 #include "memory_files.h"
 #include "names.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "rawdata.h"
 
 #include <algorithm>

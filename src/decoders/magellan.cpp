@@ -5,7 +5,7 @@
 #include "decoders.h"
 #include "labels.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "rawdata.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "errors.h"
 #include "labels.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "rawdata.h"
 
 #include <algorithm>

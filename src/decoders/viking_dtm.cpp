@@ -7,7 +7,7 @@
 #include "decoders.h"
 #include "errors.h"
 #include "labels.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "rawdata.h"
 #include "viking.h"
 
