@@ -25,7 +25,8 @@ halvorin_test(magellan_tests SOURCES decoders/magellan_test.cpp LIBS halvorin_de
 halvorin_test(messenger_tests SOURCES decoders/messenger_test.cpp LIBS halvorin_decoders)
 halvorin_test(voyager_cleaned_tests SOURCES decoders/voyager_cleaned_test.cpp LIBS halvorin_decoders)
 halvorin_test(cassini_tests SOURCES decoders/cassini_test.cpp LIBS halvorin_decoders)
-halvorin_test(vicar_label_tests SOURCES decoders/support/vicar_label_test.cpp
+halvorin_test(vicar_label_tests
+  SOURCES decoders/support/vicar_label_test.cpp decoders/support/vicar_items_test.cpp
               LIBS halvorin_decoder_support)
 halvorin_test(viking_dtm_tests SOURCES decoders/viking_dtm_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS halvorin_decoders)
