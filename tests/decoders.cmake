@@ -10,6 +10,7 @@ halvorin_test(decoder_support_tests
           decoders/support/memory_files_test.cpp
           decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
           decoders/support/side_files_test.cpp decoders/support/percentile_test.cpp
+          decoders/support/label_number_test.cpp decoders/support/record_label_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests SOURCES decoders/damaged_files_test.cpp LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp

@@ -6,13 +6,13 @@
 #include "errors.h"
 #include "geometry.h"
 #include "imq.h"
-#include "labels.h"
 #include "memory_files.h"
 #include "names.h"
 #include "pds3_label.h"
 #include "picture.h"
 #include "picture_encoder.h"
 #include "rawdata.h"
+#include "record_label.h"
 #include "vicar_label.h"
 
 #include <algorithm>

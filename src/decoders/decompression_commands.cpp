@@ -8,10 +8,11 @@
 #include "decompression_record.h"
 #include "errors.h"
 #include "imq.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "rawdata.h"
 #include "recognition.h"
+#include "record_label.h"
 #include "safe_write.h"
 #include "side_file_record.h"
 

@@ -10,8 +10,8 @@
 #include "errors.h"
 #include "memory_files.h"
 #include "names.h"
-#include "pds_decoders.h"
 #include "pds3_label.h"
+#include "pds_decoders.h"
 #include "rawdata.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
-#include "pds_decoders.h"
+#include "label_side_file.h"
 #include "pds3_label.h"
+#include "pds_decoders.h"
 #include "rawdata.h"
 
 #include <algorithm>

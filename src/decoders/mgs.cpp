@@ -5,9 +5,8 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
-#include "pds_decoders.h"
 #include "pds3_label.h"
+#include "pds_decoders.h"
 #include "rawdata.h"
 
 #include <algorithm>

@@ -4,9 +4,8 @@
 // label without LINES or LINE_SAMPLES describes the usual 256 x 256 frame.
 #include "decoder_toolkit.h"
 #include "decoders.h"
-#include "labels.h"
-#include "pds_decoders.h"
 #include "pds3_label.h"
+#include "pds_decoders.h"
 #include "rawdata.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
 #include "pds3_label.h"
 #include "rawdata.h"
+#include "record_label.h"
 #include "viking.h"
 
 #include <algorithm>

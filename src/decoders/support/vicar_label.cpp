@@ -2,7 +2,7 @@
 
 #include "command.h"
 #include "label_number.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "rawdata.h"
 #include "side_file_write.h"
 #include "side_files.h"

@@ -7,7 +7,7 @@
 #include "errors.h"
 #include "find_files.h"
 #include "folder_names.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "picture_encoder.h"
 #include "rawdata.h"
