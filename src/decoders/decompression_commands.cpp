@@ -101,7 +101,8 @@ Specificity RecogniseCompressed(const FileHead& head, imq::Mission mission) {
     if (!label || (!label->pointer("ENCODING_HISTOGRAM") && !label->integer("RECORD_BYTES")))
         return kNotThis;
     const auto recordBytes = label->integer("RECORD_BYTES");
-    const bool voyager = recordBytes ? *recordBytes == 836 : label->integer("LINE_SAMPLES") == 800;
+    const bool voyager =
+        recordBytes ? *recordBytes == 836 : label->integer(label->image("LINE_SAMPLES")) == 800;
     if (voyager != (mission == imq::Mission::Voyager)) return kNotThis;
     return NamesMission(*label, voyager ? "VOYAGER" : "VIKING ORBITER") ? kNamesMission
                                                                         : kLabelForm;
