@@ -9,6 +9,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "command.h"
+#include "decode_file.h"
 #include "picture.h"
 #include "rawdata.h"
 
@@ -59,8 +60,7 @@ int main(int argc, char** argv) {
         std::sort(files.begin(), files.end());
 
         halvorin::RawData raw;
-        halvorin::Bitmap bitmap(command->fixedWidth, command->fixedHeight,
-                                halvorin::PixelFormat::Grey8);
+        halvorin::Bitmap bitmap;
         halvorin::BrightnessRange range;
         halvorin::CompanionBuffers companions;
         double decode = 0, encode = 0;
@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
         for (const fs::path& file : files) {
             halvorin::DecodeContext context{raw, bitmap, range, false, file, &companions};
             const double t0 = CpuMs();
-            const halvorin::DecodeResult result = command->decode(file, context);
-            if (command->result == halvorin::ResultUse::Height) bitmap.setHeight(result.rows);
+            halvorin::DecodeFile(*command, file, context);
             const double t1 = CpuMs();
             bytes += halvorin::EncodePng(bitmap).size();
             const double t2 = CpuMs();

@@ -10,6 +10,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "command.h"
+#include "decode_file.h"
 #include "percentile.h"
 #include "picture.h"
 #include "picture_encoder.h"
@@ -74,14 +75,11 @@ struct Worker {
 // Decode with the stretch on in the given mode, then encode the PNG.
 void Convert(const Command& command, const fs::path& input, Worker& w, StretchMode mode,
              bool png16) {
-    SetGreyPalette(w.bitmap);
     DecodeContext context{w.raw, w.bitmap, w.range, true, input};
     context.companions = &w.companions;
     context.stretchMode = mode;
     context.keepWords = png16;
-    const DecodeResult result = command.decode(input, context);
-    if (command.result == ResultUse::Height)
-        w.bitmap.setHeight(std::clamp(result.rows, 0, w.bitmap.height()));
+    DecodeFile(command, input, context);
     w.encoder.encode(w.bitmap, kFormatPng, rmGrayScale);
 }
 

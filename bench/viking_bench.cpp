@@ -4,6 +4,7 @@
 // and then times only the encoding of those pictures, the figure whole runs compare with.
 #include "bitmap.h"
 #include "brightness.h"
+#include "decode_file.h"
 #include "decoders.h"
 #include "find_files.h"
 #include "picture.h"
@@ -140,8 +141,7 @@ int Encode(const std::string& id, const fs::path& folder, std::uint8_t format, i
                                         false,
                                         command->outputBase ? command->outputBase(file) : file,
                                         &companions};
-        const int rows = command->decode(file, context).rows;
-        bitmap.setHeight(std::min(rows, bitmap.height()));
+        halvorin::DecodeFile(*command, file, context);
         pictures.push_back(std::move(bitmap));
     }
     // Reading, label copies and drawing, once per file (side files already there stay).

@@ -61,5 +61,7 @@ case "$target" in
       { printf 'cassini\n'; printf '%-100s' "$vicar16"; pad 80; } > "$out/cassini"
       { printf 'viking-lander-colour\n LINES = 4\r\n LINE_SAMPLES = 5\r\nEND\r\n'; pad 40; printf "$sep"; pad 60; printf "$sep"; pad 50; } > "$out/colour"
       { printf 'galileo\n'; printf 'LINES=2\000'; pad 2000; } > "$out/galileo" ;;
+  # A product without seeds of its own starts from every label form.
+  decode_*) pds_seeds; vicar_seeds; record_seeds ;;
   *) echo "make_seeds.sh: no seeds for $target" >&2; exit 1 ;;
 esac

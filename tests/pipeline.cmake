@@ -15,4 +15,4 @@ halvorin_test(pipeline_tests
     pipeline/safe_write_test.cpp
     pipeline/side_file_write_test.cpp
     pipeline/temporary_names_test.cpp
-  LIBS halvorin_pipeline)
+  LIBS halvorin_pipeline PNG::PNG)

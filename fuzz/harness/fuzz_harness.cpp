@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "command.h"
+#include "decode_file.h"
 #include "errors.h"
 #include "geometry.h"
 #include "imq.h"
@@ -63,18 +64,9 @@ struct Worker {
     CompanionBuffers companions;
     PictureEncoder encoder;
 
-    void prepare(const Command& command) {
-        raw.setSizeCap(command.maxInputSize);
-        range = BrightnessRange{};
-        // What the run does before each file, to a fresh worker's 800 x 800 colour bitmap;
-        // each case resets the bitmap only once (clearing it is a large part of an input).
-        if (command.preparation == Preparation::Colour)
-            bitmap.reset(800, 800, PixelFormat::Rgb24);
-        else if (command.fixedWidth > 0 && command.fixedHeight > 0)
-            bitmap.reset(command.fixedWidth, command.fixedHeight, PixelFormat::Grey8);
-        else
-            bitmap.reset(800, 800, PixelFormat::Grey8); // SetGreyPalette on the fresh bitmap
-    }
+    // Each input starts from a fresh worker's buffers as the run leaves them between
+    // files: whatever bitmap the last file left, which the decoder must size itself.
+    void prepare() { range = BrightnessRange{}; }
 };
 
 Worker& TheWorker() {
@@ -94,18 +86,17 @@ bool Decode(const Command& command, std::span<const std::uint8_t> data, Worker& 
     MemoryFiles files;
     const std::filesystem::path input = NameFor(mask);
     files.files.push_back({input, parts[0]});
-    const auto extensions = CompanionExtensions(command.id);
-    for (std::size_t k = 0; k < extensions.size() && k + 1 < parts.size(); ++k)
-        files.files.push_back({ReplaceExtension(input, extensions[k]), parts[k + 1]});
+    for (std::size_t k = 0; k < command.companions.size() && k + 1 < parts.size(); ++k)
+        files.files.push_back({ReplaceExtension(input, command.companions[k]), parts[k + 1]});
 
-    worker.prepare(command);
+    worker.prepare();
     Bitmap& bitmap = worker.bitmap;
     DecodeContext context{worker.raw, bitmap, worker.range, stretch,
                           command.outputBase ? command.outputBase(input) : input};
     context.companions = &worker.companions;
     DecodeResult result;
     try {
-        result = DecodeFromMemory(command, files, context);
+        result = DecodeFile(command, files, context);
     } catch (const DecodeError&) {
         return false;
     } catch (const IoError&) {
@@ -121,19 +112,8 @@ bool Decode(const Command& command, std::span<const std::uint8_t> data, Worker& 
     Expect(bitmap.width() >= 1 && bitmap.height() >= 1, command.id + ": an empty bitmap");
     Expect(static_cast<long long>(bitmap.width()) * bitmap.height() <= kMaxPixels,
            command.id + ": a bitmap beyond the caps");
-    switch (command.result) {
-    case ResultUse::Height:
-        Expect(result.rows >= 1, command.id + ": a picture without rows");
-        Expect(result.rows <= bitmap.height(), command.id + ": more rows than the bitmap");
-        bitmap.setHeight(result.rows);
-        break;
-    case ResultUse::WriteWhenTrue:
-        Expect(result.rows == 0 || result.rows == 1, command.id + ": not a yes/no answer");
-        if (result.rows == 0) return false;
-        break;
-    case ResultUse::Ignored:
-        break;
-    }
+    Expect(result.rows >= 0 && result.rows <= bitmap.height(),
+           command.id + ": more rows than the bitmap");
     return true;
 }
 
@@ -284,13 +264,6 @@ std::vector<std::span<const std::uint8_t>> SplitParts(std::span<const std::uint8
         start = found + static_cast<std::ptrdiff_t>(kPartSeparator.size());
     }
     return parts;
-}
-
-std::vector<std::string> CompanionExtensions(std::string_view commandId) {
-    if (commandId == "giotto") return {".img"};
-    if (commandId == "viking-lander-colour") return {".blu", ".red"};
-    if (commandId == "voyager-pass2" || commandId == "viking-orbiter-pass2") return {".lbl"};
-    return {};
 }
 
 std::vector<std::string> TargetNames() {

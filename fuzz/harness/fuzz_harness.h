@@ -24,13 +24,10 @@ class Finding : public std::logic_error {
 };
 
 // Inputs of commands that read companion files hold the files one after the other,
-// separated by this line: the listed file first, then the companions in the order
-// CompanionExtensions names them.
+// separated by this line: the listed file first, then the companions in the order the
+// command names them (Command::companions).
 inline constexpr std::string_view kPartSeparator = "\n@@part@@\n";
 std::vector<std::span<const std::uint8_t>> SplitParts(std::span<const std::uint8_t> data);
-
-// The extensions of the files the command reads beside the listed one.
-std::vector<std::string> CompanionExtensions(std::string_view commandId);
 
 // Every target by name: "imq", "pds_label", "vicar_label", "label_scans", "recognise",
 // "decode_<command id>" for every command that draws, "write_png", "write_jpg", "write_gif".

@@ -52,7 +52,7 @@ Specificity RecogniseCassini(const FileHead& head) {
 
 DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    ReadInputFile(context, input, kMaxFile);
+    ReadInputFile(context, input);
     const int recsize = Keyword(raw, "RECSIZE=");
     const int lblsize = Keyword(raw, "LBLSIZE=");
     const int nl = Keyword(raw, "NL=");
@@ -102,7 +102,7 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     else
         result.files.push_back(ProveImage(input, raw, static_cast<std::uint64_t>(lblsize), layout,
                                           EndOfFileLabel(raw, layout)));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command CassiniCommand() {
@@ -111,11 +111,8 @@ Command CassiniCommand() {
     c.caption = "&Cassini RAW";
     c.handler = "KonverierenCassiniRAW1Click";
     c.masks = {"N*.img", "W*.img"};
-    c.fixedWidth = 1024;
-    c.fixedHeight = 1024;
     c.maxInputSize = kMaxFile;
     c.decode = DecodeCassini;
-    c.result = ResultUse::Height;
     c.recognise = RecogniseCassini;
     return c;
 }

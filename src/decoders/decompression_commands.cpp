@@ -40,7 +40,7 @@ bool IsVikingOrbiterName(const fs::path& input) {
 // file is ever rewritten with the record, never one that was there before (an archive's).
 void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    ReadRawHead(raw, input, kLabelWindow + 1);
+    context.io().readHead(raw, input, kLabelWindow + 1);
     int samples = 0;
     int lines = 0;
     const std::size_t length = ScanLinesAndSamples(raw, samples, lines);
@@ -50,7 +50,7 @@ void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
     else
         RecordLabelToText(raw, n);
     const fs::path side = LabelPath(input);
-    if (ExistsNoCase(side)) return;
+    if (context.io().find(side)) return;
     std::vector<std::uint8_t> text(length);
     raw.copy(0, text.data(), length);
     const std::string pending = imq::PendingSuffix();
@@ -61,8 +61,9 @@ void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
 
 // After the image is on disk: the record vouches for it. A side file that is not ours
 // gets none, and the second pass keeps the compressed file for want of it.
-void NoteDecompression(const fs::path& input, const imq::DecompressionRecord& record) {
-    if (const auto side = FindNoCase(LabelPath(input))) imq::PutRecord(*side, record);
+void NoteDecompression(DecodeContext& context, const fs::path& input,
+                       const imq::DecompressionRecord& record) {
+    if (const auto side = context.io().find(LabelPath(input))) imq::PutRecord(*side, record);
 }
 
 // The same ".xxx" file pcdcomp writes: the decoded lines, 8-bit, without header. A file
@@ -71,7 +72,7 @@ void NoteDecompression(const fs::path& input, const imq::DecompressionRecord& re
 // apart even without the record.
 DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    ReadRawFile(raw, input);
+    context.io().read(raw, input, raw.sizeCap());
     std::vector<std::uint8_t> pixels;
     pixels.reserve(imq::kVikingOrbiter.width * imq::kVikingOrbiter.maxLines);
     imq::DecodeSummary summary;
@@ -84,13 +85,15 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     } catch (const imq::ImqError& e) {
         throw DecodeError(input, e.what());
     }
-    if (!PlaceNewFile(ReplaceExtension(input, ".xxx"), pixels, Flush::Yes))
+    // Not flushed: nothing is deleted on the strength of it. The second pass deletes only
+    // after its record (below) matches the bytes it then reads, and its picture is flushed.
+    if (!PlaceNewFile(ReplaceExtension(input, ".xxx"), pixels, Flush::No))
         return {0, true}; // decompressed meanwhile by someone else
     const FileIdentity read = raw.identity().value_or(FileIdentity{});
     const imq::DecompressionRecord record =
         imq::RecordOf(summary, {read.size, read.mtimeNs, raw.count(), read.device, read.inode},
                       imq::PixelChecksumOf(pixels));
-    NoteDecompression(input, record);
+    NoteDecompression(context, input, record);
     return {static_cast<int>(summary.lines), record.incomplete.empty()};
 }
 

@@ -129,7 +129,7 @@ Specificity RecogniseGalileo(const FileHead& head) {
 
 DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const auto count = static_cast<std::int64_t>(ReadInputFile(context, input, kMaxGalileoFile));
+    const auto count = static_cast<std::int64_t>(ReadInputFile(context, input));
     // Every frame opens with its text label; a file that does not (empty, zeros, noise
     // under a frame's name) has no image to show.
     if (count == 0 || raw.at(0) < 32 || raw.at(0) > 126)
@@ -159,7 +159,7 @@ DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& co
     else
         result.files.push_back(Unaccounted(
             input, raw, "no line record carries its marker: where the image starts is a guess"));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command GalileoCommand() {
@@ -169,7 +169,6 @@ Command GalileoCommand() {
     c.handler = "GalileoClick";
     c.masks = {"?????.img"};
     c.decode = DecodeGalileo;
-    c.result = ResultUse::Height;
     c.nameFilter = GalileoNameFilter;
     c.maxInputSize = kMaxGalileoFile;
     c.recognise = RecogniseGalileo;

@@ -8,7 +8,6 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "memory_files.h"
 #include "names.h"
 #include "pds3_label.h"
 #include "pds_decoders.h"
@@ -56,14 +55,6 @@ std::filesystem::path NamedImage(const std::filesystem::path& label, const PdsLa
     return label.parent_path() / name;
 }
 
-std::optional<std::filesystem::path> FindImage(const DecodeContext& context,
-                                               const std::filesystem::path& path) {
-    if (!context.memory) return FindNoCase(path);
-    const MemoryFiles::File* file = context.memory->find(path);
-    if (!file) return std::nullopt;
-    return file->path;
-}
-
 // A label that names a mission other than Giotto describes another product's image.
 bool NamesOtherMission(const PdsLabel& label) {
     if (NamesMission(label, "GIOTTO")) return false;
@@ -107,14 +98,14 @@ Specificity RecogniseGiotto(const FileHead& head) {
     return label->integer(label->image("LINES")) && label->integer(label->image("LINE_SAMPLES")) &&
                    pointer && !pointer->file.empty() &&
                    !std::filesystem::path(pointer->file).has_parent_path() &&
-                   FindNoCase(head.path.parent_path() / pointer->file)
+                   head.io().find(head.path.parent_path() / pointer->file)
                ? kLabelForm
                : kNotThis;
 }
 
 DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxLabelFile);
+    const std::size_t count = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
     const std::int64_t samples = label.integer(label.image("LINE_SAMPLES")).value_or(0);
     const std::int64_t lines = label.integer(label.image("LINES")).value_or(0);
@@ -123,7 +114,7 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
     const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
 
     const std::filesystem::path named = NamedImage(input, label);
-    auto imagePath = FindImage(context, named);
+    auto imagePath = context.io().find(named);
     const bool asNamed = imagePath.has_value();
     if (!asNamed) imagePath = FindCompanion(context, input, ".img");
     if (!imagePath) throw IoError(ImagePath(input), ENOENT);
@@ -170,7 +161,7 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
                                           "its ^IMAGE names " + named.filename().string() +
                                               ", which is not there"),
                     ProveImage(*imagePath, image, 0, layout)};
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command GiottoCommand() {
@@ -180,8 +171,8 @@ Command GiottoCommand() {
     c.handler = "Giotto1Click";
     c.masks = {"*.lbl"};
     c.decode = DecodeGiotto;
+    c.companions = {".img"};
     c.maxInputSize = kMaxLabelFile;
-    c.result = ResultUse::Height;
     c.nameFilter = IsGiottoLabel;
     c.recognise = RecogniseGiotto;
     return c;

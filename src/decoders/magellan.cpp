@@ -39,7 +39,7 @@ Specificity RecogniseMagellan(const FileHead& head) {
 
 DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxMagellanFile);
+    const std::size_t count = ReadInputFile(context, input);
     const std::uint64_t start =
         std::min<std::uint64_t>(PdsLabel::Parse(raw.data(), std::min(count, kLabelBytes))
                                     .dataOffset("IMAGE")
@@ -51,7 +51,7 @@ DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& c
     WriteLabelFile(context, raw, input, static_cast<std::size_t>(start));
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     result.files.push_back(ProveImage(input, raw, start, layout));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command MagellanCommand() {
@@ -62,7 +62,6 @@ Command MagellanCommand() {
     c.masks = {"ff*.img", "c*.img"};
     c.decode = DecodeMagellan;
     c.maxInputSize = kMaxMagellanFile;
-    c.result = ResultUse::Height;
     c.recognise = RecogniseMagellan;
     return c;
 }

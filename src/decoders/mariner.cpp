@@ -94,7 +94,7 @@ Specificity RecogniseMariner(const FileHead& head) {
 
 DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxMarinerFile);
+    const std::size_t count = ReadInputFile(context, input);
     if (count < 2 * kMarinerRecord)
         throw DecodeError(input, "shorter than two 968-byte records: no image line");
 
@@ -124,7 +124,7 @@ DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
                                            "no label gives its line count, and only a full " +
                                                std::to_string(kMarinerMaxLines) +
                                                "-line frame is known to be whole"));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 namespace {
@@ -139,7 +139,6 @@ Command MarinerRawCommand(std::string id, std::string caption, std::string handl
     c.handler = std::move(handler);
     c.masks = {std::move(mask)};
     c.decode = DecodeMariner;
-    c.result = ResultUse::Height;
     c.nameFilter = HasNumericExtension;
     c.outputBase = MarinerRawOutputBase;
     c.skipPathsContainingExtension = true;
@@ -157,7 +156,6 @@ Command Mariner9PdsCommand() {
     c.handler = "Mariner9PDSDaten1Click";
     c.masks = {"????????.img"};
     c.decode = DecodeMariner;
-    c.result = ResultUse::Height;
     c.skipPathsContainingExtension = true;
     c.maxInputSize = kMaxMarinerFile;
     c.recognise = RecogniseMariner;

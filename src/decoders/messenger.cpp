@@ -99,7 +99,7 @@ Specificity RecogniseMessenger(const FileHead& head) {
 
 DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t size = ReadInputFile(context, input, kMaxMessengerFile);
+    const std::size_t size = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), size);
     // The image object's keywords: the subframe objects before it describe no image.
     const bool described =
@@ -129,7 +129,6 @@ Command MessengerCommand() {
     c.masks = {"*.img"};
     c.decode = DecodeMessenger;
     c.maxInputSize = kMaxMessengerFile;
-    c.result = ResultUse::Ignored;
     c.recognise = RecogniseMessenger;
     return c;
 }

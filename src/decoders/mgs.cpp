@@ -31,7 +31,7 @@ Specificity RecogniseMgs(const FileHead& head) {
 
 DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxMgsFile);
+    const std::size_t count = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
     // The image object's sizes: a histogram's or a map projection's are not the image's.
     const auto lines = label.integer(label.image("LINES"));
@@ -60,7 +60,7 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
     result.files.push_back(pointer ? ProveImage(input, raw, label.length(), layout)
                                    : ProveImageAtEnd(input, raw, label.length(), layout));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command MgsCommand() {
@@ -71,7 +71,6 @@ Command MgsCommand() {
     c.masks = {"*.img"};
     c.decode = DecodeMgs;
     c.maxInputSize = kMaxMgsFile;
-    c.result = ResultUse::Height;
     c.recognise = RecogniseMgs;
     return c;
 }

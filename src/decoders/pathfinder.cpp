@@ -39,7 +39,7 @@ Specificity RecognisePathfinder(const FileHead& head) {
 
 DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxPathfinderFile);
+    const std::size_t count = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
 
     const auto recordBytesGiven = label.integer("RECORD_BYTES");
@@ -72,7 +72,7 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
     context.fill = DeclaredFillValues(label);
     DecodeResult result = DrawImage(input, layout, context, false);
     result.files.push_back(ProveImage(input, raw, label.length(), layout));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command PathfinderCommand() {
@@ -81,11 +81,8 @@ Command PathfinderCommand() {
     c.caption = "Pathfinder &Raw";
     c.handler = "KonvertierenPathfinder1Click";
     c.masks = {"i*.img"};
-    c.fixedWidth = 256;
-    c.fixedHeight = 256;
     c.decode = DecodePathfinder;
     c.maxInputSize = kMaxPathfinderFile;
-    c.result = ResultUse::Height;
     c.recognise = RecognisePathfinder;
     return c;
 }

@@ -14,8 +14,8 @@ Command RecogniseAllCommand(const std::vector<Command>& products) {
     c.handler = "AlleserkennenClick";
     c.masks = RecognisedMasks(products);
     // Asked when the table is complete: the products are Commands() without this one.
-    c.choose = [](const std::filesystem::path& input, RawData& head) {
-        return RecogniseFile(Commands(), input, head);
+    c.choose = [](const std::filesystem::path& input, RawData& head, FileAccess& files) {
+        return RecogniseFile(Commands(), input, head, files);
     };
     return c;
 }

@@ -40,17 +40,17 @@ SideFileRecord ReadSideFile(const std::filesystem::path& input, DecodeContext& c
 Specificity RecogniseSecondPass(const FileHead& head, std::string_view mission, int defaultSamples,
                                 int defaultLines) {
     if (head.size == 0) return kNotThis;
-    if (const auto label = FindNoCase(LabelPath(head.path))) {
+    if (const auto label = head.io().find(LabelPath(head.path))) {
         RawData text;
         try {
-            ReadRawHead(text, *label, kLabelWindow);
+            head.io().readHead(text, *label, kLabelWindow);
         } catch (const IoError&) {
             return kLabelForm; // a label is there; the decoder says what is wrong with it
         }
         const auto pds = TextPdsLabel(text);
         return pds && NamesMission(*pds, mission) ? kNamesMission : kLabelForm;
     }
-    if (FindNoCase(ReplaceExtension(head.path, ".imq"))) return kLabelForm;
+    if (head.io().find(ReplaceExtension(head.path, ".imq"))) return kLabelForm;
     return head.size == static_cast<std::uint64_t>(defaultSamples) *
                             static_cast<std::uint64_t>(defaultLines)
                ? kFitsLayout
@@ -67,7 +67,7 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
 
     RawData& raw = context.raw;
     // A file larger than the biggest picture we draw cannot be the one the label describes.
-    const std::size_t count = ReadInputFile(context, input, kSecondPassMaxInput);
+    const std::size_t count = ReadInputFile(context, input);
     // An empty file means pcdcomp failed; a black picture would pass for a result and,
     // with deletion on, cost the user the compressed original.
     if (count == 0) throw DecodeError(input, "the decompressed image is empty");

@@ -26,12 +26,12 @@ FileProof LanderChannelProof(const std::filesystem::path& path, const RawData& r
 
 // Whether the file is one of a colour frame's three channels: its ".grn", ".red" and
 // ".blu" are all there (any spelling).
-bool InColourTriple(const std::filesystem::path& input);
+bool InColourTriple(FileAccess& files, const std::filesystem::path& input);
 // The same, or the frame's composite picture is there (the green channel may have gone
 // with it).
-bool InColourFrame(const std::filesystem::path& input);
+bool InColourFrame(FileAccess& files, const std::filesystem::path& input);
 // A red or blue channel of a colour frame: the composite's, not a product of its own.
-bool IsColourCompanion(const std::filesystem::path& input);
+bool IsColourCompanion(const std::filesystem::path& input, FileAccess& files);
 // How a file shows itself as a Viking Lander channel: its text label ending "END\r\n".
 Specificity RecogniseLanderLabel(const FileHead& head);
 

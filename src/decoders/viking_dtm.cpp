@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kDefaultSamples = 1182;
 constexpr int kDefaultLines = 1056;
-// The run's default cap (32 MiB) is ten times the largest frame of the product.
-constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
+// Files are capped at Command's default maxInputSize (32 MiB): ten times the product's
+// largest frame.
 
 struct DtmLabel {
     int samples = kDefaultSamples;
@@ -85,7 +85,7 @@ Specificity RecogniseVikingDtm(const FileHead& head) {
 
 DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const auto count = static_cast<std::int64_t>(ReadInputFile(context, input, kMaxInput));
+    const auto count = static_cast<std::int64_t>(ReadInputFile(context, input));
     RawData text;
     const DtmLabel label = ReadDtmLabel(raw, text);
     if (label.bits < 8)
@@ -140,7 +140,7 @@ DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& 
                           label.lines,
                           SampleType::U8};
     result.files.push_back(ProveImageAtEnd(input, raw, label.length, block));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command VikingDtmCommand() {
@@ -150,7 +150,6 @@ Command VikingDtmCommand() {
     c.handler = "KonvertierenViking1Click";
     c.masks = {"m*.img", "s*.img"};
     c.decode = DecodeVikingDtm;
-    c.result = ResultUse::Height;
     c.recognise = RecogniseVikingDtm;
     return c;
 }

@@ -22,8 +22,8 @@ constexpr int kDefaultSamples = 830;
 constexpr int kDefaultLines = 512;
 constexpr std::size_t kLabelSearch = 6000;
 constexpr std::array<const char*, 3> kPictureExtensions = {".jpg", ".gif", ".png"};
-// The run's default cap (32 MiB) is ten times the largest frame of the product.
-constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
+// Files are capped at Command's default maxInputSize (32 MiB): ten times the product's
+// largest frame.
 
 // The label with its END line and the blanks behind it; 0 when the first 6000 bytes
 // hold no "END\r\n".
@@ -63,16 +63,16 @@ std::filesystem::path VikingLanderOutputBase(const std::filesystem::path& input,
     return input.parent_path() / name;
 }
 
-bool InColourTriple(const std::filesystem::path& input) {
-    return FindCompanion(input, ".grn") && FindCompanion(input, ".red") &&
-           FindCompanion(input, ".blu");
+bool InColourTriple(FileAccess& files, const std::filesystem::path& input) {
+    return FindCompanion(files, input, ".grn") && FindCompanion(files, input, ".red") &&
+           FindCompanion(files, input, ".blu");
 }
 
-bool InColourFrame(const std::filesystem::path& input) {
-    if (InColourTriple(input)) return true;
+bool InColourFrame(FileAccess& files, const std::filesystem::path& input) {
+    if (InColourTriple(files, input)) return true;
     const std::string base = VikingLanderOutputBase(input, "col").string();
     return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(),
-                       [&](const char* ext) { return ExistsNoCase(base + ext); });
+                       [&](const char* ext) { return files.find(base + ext).has_value(); });
 }
 
 Specificity RecogniseLanderLabel(const FileHead& head) {
@@ -113,9 +113,9 @@ RowLayout LanderLayout(std::size_t count, int samples, int lines) {
 // the frame's once its composite is made, also when the green one has gone with it: which
 // product a file is must not depend on the order the workers took the files in. The
 // menu's own command still converts each channel alone.
-bool IsColourCompanion(const std::filesystem::path& input) {
+bool IsColourCompanion(const std::filesystem::path& input, FileAccess& files) {
     const std::string ext = input.extension().string();
-    return (EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(input);
+    return (EqualsNoCase(ext, ".red") || EqualsNoCase(ext, ".blu")) && InColourFrame(files, input);
 }
 
 Specificity RecogniseVikingLanderRaw(const FileHead& head) {
@@ -124,7 +124,7 @@ Specificity RecogniseVikingLanderRaw(const FileHead& head) {
 
 DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxInput);
+    const std::size_t count = ReadInputFile(context, input);
     int samples = kDefaultSamples;
     int lines = kDefaultLines;
     ScanLinesAndSamples(raw, samples, lines);
@@ -132,9 +132,8 @@ DecodeResult DecodeVikingLanderRaw(const std::filesystem::path& input, DecodeCon
     CheckLayout(input, layout, raw); // a file with no image gets no label copy either
     WriteLanderLabel(context, context.outputBase);
     DecodeResult result = DrawImage(input, layout, context, context.stretch);
-    context.bitmap.setHeight(result.rows); // a short file's picture ends with its data
     result.files.push_back(LanderProof(input, raw, samples, lines));
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command VikingLanderCommand() {
@@ -145,7 +144,6 @@ Command VikingLanderCommand() {
     c.masks = {"???????.bb?", "???????.sun", "???????.red", "???????.grn",
                "???????.blu", "???????.ir?", "???????.n??", "???????.sur"};
     c.decode = DecodeVikingLanderRaw;
-    c.result = ResultUse::Height;
     c.outputBase = [](const std::filesystem::path& input) {
         return VikingLanderOutputBase(input, "");
     };

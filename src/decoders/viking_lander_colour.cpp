@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kDefaultSamples = 830;
 constexpr int kDefaultLines = 800;
-// The run's default cap (32 MiB) is ten times the largest frame of the product.
-constexpr std::size_t kMaxInput = RawData::kDefaultSizeCap;
+// Files are capped at Command's default maxInputSize (32 MiB): ten times the product's
+// largest frame.
 constexpr std::size_t kBlueSlot = 0;
 constexpr std::size_t kRedSlot = 1;
 
@@ -65,13 +65,13 @@ void DrawRow(std::uint8_t* out, std::int64_t k, int width, const Channel& red,
 // table, so it wins the tie).
 Specificity RecogniseVikingLanderColour(const FileHead& head) {
     const Specificity label = RecogniseLanderLabel(head);
-    if (label == kNotThis || !InColourTriple(head.path)) return label;
+    if (label == kNotThis || !InColourTriple(head.io(), head.path)) return label;
     return kNamesInstrument;
 }
 
 DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    const std::size_t count = ReadInputFile(context, input, kMaxInput);
+    const std::size_t count = ReadInputFile(context, input);
     int samples = kDefaultSamples;
     int lines = kDefaultLines;
     ScanLinesAndSamples(raw, samples, lines);
@@ -79,8 +79,8 @@ DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, Decode
     CheckLayout(input, layout, raw);
 
     const Companions files = FindChannels(context, input);
-    const RawData& blueData = ReadCompanion(context, kBlueSlot, files.blue, kMaxInput);
-    const RawData& redData = ReadCompanion(context, kRedSlot, files.red, kMaxInput);
+    const RawData& blueData = ReadCompanion(context, kBlueSlot, files.blue, context.raw.sizeCap());
+    const RawData& redData = ReadCompanion(context, kRedSlot, files.red, context.raw.sizeCap());
     const Channel red{redData.data(), static_cast<std::int64_t>(redData.count())};
     const Channel blue{blueData.data(), static_cast<std::int64_t>(blueData.count())};
 
@@ -101,7 +101,7 @@ DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, Decode
     result.files = {LanderProof(input, raw, samples, lines),
                     LanderChannelProof(files.red, redData, image),
                     LanderChannelProof(files.blue, blueData, image)};
-    return result;
+    return EndAtLastRow(context.bitmap, std::move(result));
 }
 
 Command VikingLanderColourCommand() {
@@ -111,9 +111,8 @@ Command VikingLanderColourCommand() {
     c.handler = "VikingLanderFarbfotosClick";
     c.masks = {"???????.grn"};
     c.searchCaption = "Suche Dateien für Farbkonvertierung";
-    c.preparation = Preparation::Colour;
     c.decode = DecodeVikingLanderColour;
-    c.result = ResultUse::Height;
+    c.companions = {".blu", ".red"};
     c.outputBase = [](const std::filesystem::path& input) {
         return VikingLanderOutputBase(input, "col");
     };

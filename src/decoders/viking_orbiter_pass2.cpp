@@ -17,7 +17,7 @@ Command VikingOrbiterPass2Command() {
     c.handler = "KonvertierenVikingRAW1Click";
     c.masks = {"f*.xxx"};
     c.decode = DecodeVikingOrbiterPass2;
-    c.result = ResultUse::Ignored;
+    c.companions = {".lbl"};
     c.alsoDelete = {".imq"};
     c.maxInputSize = kSecondPassMaxInput;
     c.deletesRunScript = true;

@@ -40,7 +40,7 @@ Specificity RecogniseVoyagerCleaned(const FileHead& head) {
 
 DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeContext& context) {
     RawData& raw = context.raw;
-    ReadInputFile(context, input, kMaxFile);
+    ReadInputFile(context, input);
     const int lblsize = ScanVicarNumber(raw, "LBLSIZE=", kLblsizeWindow);
     if (lblsize == 0)
         throw DecodeError(input, "no VICAR label: LBLSIZE= is missing from its first 6000 bytes");
@@ -78,7 +78,6 @@ Command VoyagerCleanedCommand() {
     c.masks = {"c*CLEANED.img"};
     c.maxInputSize = kMaxFile;
     c.decode = DecodeVoyagerCleaned;
-    c.result = ResultUse::Ignored;
     c.recognise = RecogniseVoyagerCleaned;
     return c;
 }

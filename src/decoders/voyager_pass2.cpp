@@ -16,7 +16,7 @@ Command VoyagerPass2Command() {
     c.handler = "Konvertieren1Click";
     c.masks = {"c*.xxx"};
     c.decode = DecodeVoyagerPass2;
-    c.result = ResultUse::Ignored;
+    c.companions = {".lbl"};
     c.alsoDelete = {".imq"};
     c.maxInputSize = kSecondPassMaxInput;
     c.deletesRunScript = true;

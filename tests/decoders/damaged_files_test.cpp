@@ -8,6 +8,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "command.h"
+#include "decode_file.h"
 #include "errors.h"
 #include "geometry.h"
 #include "rawdata.h"
@@ -211,6 +212,45 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class DamagedFiles : public ::testing::TestWithParam<Case> {};
 
+// The bitmap a damaged file leaves, starting from bitmap; nothing when the decoder
+// refused the file cleanly. Anything else is a failure of the test.
+std::optional<Bitmap> DecodeDamaged(const Command& command, const fs::path& input, const Case& c,
+                                    Bitmap bitmap) {
+    RawData raw;
+    BrightnessRange range;
+    CompanionBuffers companions;
+    DecodeContext context{raw, bitmap, range, c.tone != Tone::Plain,
+                          command.outputBase ? command.outputBase(input) : input};
+    context.companions = &companions;
+    if (c.tone == Tone::Percentile16) {
+        context.stretchMode = StretchMode::Percentile;
+        context.keepWords = true;
+    }
+    DecodeResult result;
+    try {
+        result = DecodeFile(command, input, context);
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    } catch (const IoError&) {
+        return std::nullopt;
+    } catch (const LabelValueError&) {
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "neither DecodeError, IoError nor LabelValueError: " << e.what();
+        return std::nullopt;
+    }
+    EXPECT_FALSE(c.file.mustFail) << "a file with no image became a picture";
+    EXPECT_GE(bitmap.width(), 1);
+    EXPECT_GE(bitmap.height(), 1);
+    EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels);
+    if (bitmap.hasWords()) {
+        EXPECT_EQ(c.tone, Tone::Percentile16) << "samples nobody asked for";
+    }
+    EXPECT_GE(result.rows, 0);
+    EXPECT_LE(result.rows, bitmap.height());
+    return bitmap;
+}
+
 TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
     const Case& c = GetParam();
     const Command& command = *FindCommand(c.command);
@@ -228,50 +268,18 @@ TEST_P(DamagedFiles, FailCleanlyOrFitTheBitmap) {
     RawData head;
     EXPECT_NO_THROW(RecogniseProduct(Commands(), input, head));
 
-    RawData raw;
-    Bitmap bitmap(command.fixedWidth ? command.fixedWidth : 800,
-                  command.fixedHeight ? command.fixedHeight : 800,
-                  command.preparation == Preparation::Colour ? PixelFormat::Rgb24
-                                                             : PixelFormat::Grey8);
-    BrightnessRange range;
-    CompanionBuffers companions;
-    DecodeContext context{raw, bitmap, range, c.tone != Tone::Plain,
-                          command.outputBase ? command.outputBase(input) : input};
-    context.companions = &companions;
-    if (c.tone == Tone::Percentile16) {
-        context.stretchMode = StretchMode::Percentile;
-        context.keepWords = true;
-    }
-    DecodeResult result;
-    try {
-        result = command.decode(input, context);
-    } catch (const DecodeError&) {
-        return;
-    } catch (const IoError&) {
-        return;
-    } catch (const LabelValueError&) {
-        return;
-    } catch (const std::exception& e) {
-        FAIL() << "neither DecodeError, IoError nor LabelValueError: " << e.what();
-    }
-    EXPECT_FALSE(c.file.mustFail) << "a file with no image became a picture";
-    EXPECT_GE(bitmap.width(), 1);
-    EXPECT_GE(bitmap.height(), 1);
-    EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels);
-    if (bitmap.hasWords()) {
-        EXPECT_EQ(c.tone, Tone::Percentile16) << "samples nobody asked for";
-    }
-    switch (command.result) {
-    case ResultUse::Height:
-        EXPECT_GE(result.rows, 1) << "a picture without rows";
-        EXPECT_LE(result.rows, bitmap.height());
-        break;
-    case ResultUse::WriteWhenTrue:
-        EXPECT_TRUE(result.rows == 0 || result.rows == 1) << result.rows;
-        break;
-    case ResultUse::Ignored:
-        break;
-    }
+    // Twice: from a fresh worker's bitmap, and from one a bright colour frame left behind.
+    // The decoder sizes its own bitmap, so nothing of the one before may show.
+    const auto first = DecodeDamaged(command, input, c, Bitmap{});
+    Bitmap left(900, 900, PixelFormat::Rgb24);
+    for (int y = 0; y < left.height(); ++y) std::fill_n(left.row(y), left.stride(), 255);
+    const auto second = DecodeDamaged(command, input, c, std::move(left));
+    ASSERT_EQ(first.has_value(), second.has_value());
+    if (!first) return;
+    EXPECT_EQ(first->width(), second->width());
+    EXPECT_EQ(first->height(), second->height());
+    EXPECT_EQ(first->format(), second->format());
+    EXPECT_TRUE(first->pixels() == second->pixels()) << "the previous file shows through";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, DamagedFiles, ::testing::ValuesIn(Cases()),
@@ -326,7 +334,7 @@ void ExpectCleanDecode(const Command& command, const fs::path& input, bool stret
     DecodeContext context{raw, bitmap, range, stretch, input};
     DecodeResult result;
     try {
-        result = command.decode(input, context);
+        result = DecodeFile(command, input, context);
     } catch (const DecodeError&) {
         return;
     } catch (const IoError&) {
@@ -338,10 +346,8 @@ void ExpectCleanDecode(const Command& command, const fs::path& input, bool stret
     EXPECT_GE(bitmap.width(), 1) << what;
     EXPECT_GE(bitmap.height(), 1) << what;
     EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels) << what;
-    if (command.result == ResultUse::Height) {
-        EXPECT_GE(result.rows, 1) << what;
-        EXPECT_LE(result.rows, bitmap.height()) << what;
-    }
+    EXPECT_GE(result.rows, 0) << what;
+    EXPECT_LE(result.rows, bitmap.height()) << what;
 }
 
 const std::vector<std::pair<std::string, std::string>>& VicarCommands() {
@@ -515,7 +521,7 @@ TEST_P(VikingDamagedFiles, FailCleanlyOrFitTheBitmap) {
         const fs::path base = command.outputBase ? command.outputBase(input) : input;
         DecodeContext context{raw, bitmap, range, stretch, base, &companions};
         try {
-            const DecodeResult result = command.decode(input, context);
+            const DecodeResult result = DecodeFile(command, input, context);
             EXPECT_GE(result.rows, 1);
             EXPECT_LE(result.rows, bitmap.height());
             EXPECT_LE(static_cast<long long>(bitmap.width()) * bitmap.height(), kMaxPixels);
@@ -560,14 +566,14 @@ TEST_P(DamagedMarinerFiles, FailCleanlyOrDrawWhatTheRecordsHold) {
     DecodeContext context{raw, bitmap, range, stretch, input};
     if (damage.mustFail) {
         try {
-            command.decode(input, context);
+            DecodeFile(command, input, context);
             ADD_FAILURE() << "decoded";
         } catch (const DecodeError&) {
         } catch (const IoError&) {
         }
         return;
     }
-    const DecodeResult result = command.decode(input, context);
+    const DecodeResult result = DecodeFile(command, input, context);
     EXPECT_EQ(result.rows, damage.rows);
     EXPECT_EQ(result.complete, damage.complete);
     EXPECT_EQ(bitmap.width(), 832);
@@ -672,7 +678,7 @@ TEST_P(EditedLabelValues, FailTheFileNamingTheKeyword) {
         DecodeContext context{raw, bitmap, range, false,
                               command.outputBase ? command.outputBase(input) : input};
         try {
-            command.decode(input, context);
+            DecodeFile(command, input, context);
             ADD_FAILURE() << "drawn";
         } catch (const LabelValueError& e) {
             EXPECT_NE(value, "0") << e.what();

@@ -120,7 +120,6 @@ TEST(MarinerCommands, RowsAsTheMenuNamesThem) {
         EXPECT_EQ(c->caption, row.caption);
         EXPECT_EQ(c->handler, row.handler);
         EXPECT_EQ(c->masks, std::vector<std::string>{row.mask});
-        EXPECT_EQ(c->result, ResultUse::Height);
         EXPECT_TRUE(c->skipPathsContainingExtension);
         EXPECT_FALSE(c->decompress);
         EXPECT_EQ(c->maxInputSize, kMaxMarinerFile);

@@ -325,8 +325,6 @@ TEST(VikingDtm, CommandRow) {
     EXPECT_EQ(c->caption, "&DTM Viking");
     EXPECT_EQ(c->handler, "KonvertierenViking1Click");
     EXPECT_EQ(c->masks, (std::vector<std::string>{"m*.img", "s*.img"}));
-    EXPECT_EQ(c->preparation, Preparation::Grey);
-    EXPECT_EQ(c->result, ResultUse::Height);
     EXPECT_FALSE(c->outputBase);
     EXPECT_FALSE(c->skipPathsContainingExtension);
 }

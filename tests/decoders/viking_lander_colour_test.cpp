@@ -223,7 +223,6 @@ TEST(VikingLanderColour, CommandRow) {
     EXPECT_EQ(c->handler, "VikingLanderFarbfotosClick");
     EXPECT_EQ(c->masks, std::vector<std::string>{"???????.grn"});
     EXPECT_EQ(c->searchCaption, "Suche Dateien für Farbkonvertierung");
-    EXPECT_EQ(c->preparation, Preparation::Colour);
     EXPECT_EQ(c->gifReduction, rmQuantizeWindows);
     EXPECT_TRUE(c->skipPathsContainingExtension);
     ASSERT_TRUE(c->outputBase);

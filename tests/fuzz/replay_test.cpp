@@ -5,6 +5,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "command.h"
+#include "decode_file.h"
 #include "errors.h"
 #include "fuzz_harness.h"
 #include "memory_files.h"
@@ -14,7 +15,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,15 @@ TEST(FuzzFindings, ReplayWithoutFault) {
     }
 }
 
-TEST(FuzzTargets, EveryDrawingCommandAndReaderHasItsTarget) {
-    std::vector<std::string> built;
-    std::stringstream list(HALVORIN_FUZZ_TARGETS);
-    for (std::string name; std::getline(list, name, ',');) built.push_back(name);
-    // fuzz/CMakeLists.txt builds these; a command registered without its line there
-    // would go unfuzzed.
-    EXPECT_EQ(built, fuzz::TargetNames());
+TEST(FuzzTargets, EveryDrawingCommandHasItsTarget) {
+    const std::vector<std::string> names = fuzz::TargetNames();
+    for (const Command& command : Commands()) {
+        if (!command.decode || command.decompress) continue;
+        EXPECT_NE(std::find(names.begin(), names.end(), "decode_" + command.id), names.end())
+            << command.id;
+        EXPECT_NO_THROW(fuzz::RunTarget("decode_" + command.id, {})) << command.id;
+    }
+    EXPECT_THROW(fuzz::RunTarget("decode_no-such-product", {}), std::invalid_argument);
 }
 
 TEST(FuzzTargets, PartsSplitAtEverySeparator) {
@@ -138,11 +141,7 @@ struct Outcome {
 
 Outcome Decode(const Command& command, const fs::path& input, MemoryFiles* memory) {
     RawData raw;
-    raw.setSizeCap(command.maxInputSize);
-    Bitmap bitmap(command.fixedWidth ? command.fixedWidth : 800,
-                  command.fixedHeight ? command.fixedHeight : 800,
-                  command.preparation == Preparation::Colour ? PixelFormat::Rgb24
-                                                             : PixelFormat::Grey8);
+    Bitmap bitmap;
     BrightnessRange range;
     CompanionBuffers companions;
     DecodeContext context{raw, bitmap, range, false,
@@ -151,7 +150,7 @@ Outcome Decode(const Command& command, const fs::path& input, MemoryFiles* memor
     Outcome outcome;
     try {
         outcome.result =
-            memory ? DecodeFromMemory(command, *memory, context) : command.decode(input, context);
+            memory ? DecodeFile(command, *memory, context) : DecodeFile(command, input, context);
     } catch (const DecodeError& e) {
         outcome.error = std::string("DecodeError") + e.what();
     } catch (const IoError& e) {

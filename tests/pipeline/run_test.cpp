@@ -211,23 +211,9 @@ TEST(ConvertTree, HeightResultCutsTheBitmapAndNameFilterSkipsSilently) {
         int height = 0;
     } r;
     RunFake(fake.command, dir.path(), Formats(false, false, true), r);
-    EXPECT_EQ(r.height, 4);
+    EXPECT_EQ(r.height, 10) << "the picture is the bitmap as its decoder leaves it";
     EXPECT_THAT(r.pictures, ElementsAre("keep.png"));
     EXPECT_EQ(r.events.size(), 4u) << "the filtered file is not announced";
-}
-
-TEST(ConvertTree, WriteWhenTrueTriesTheNextFormat) {
-    test::TempDir dir;
-    test::WriteBytes(dir / "a.raw", {1});
-    FakeCommand fake;
-    fake.command.result = ResultUse::WriteWhenTrue;
-    fake.command.decode = [&fake](const fs::path&, DecodeContext& c) {
-        c.bitmap.reset(2, 2);
-        return DecodeResult{++fake.calls == 2 ? 1 : 0, true};
-    };
-    Recorder r;
-    RunFake(fake.command, dir.path(), Formats(true, true, true), r);
-    EXPECT_THAT(r.pictures, ElementsAre("a.gif"));
 }
 
 TEST(ConvertTree, PathContainingAnExtensionSkipsThatFormat) {
@@ -617,30 +603,6 @@ TEST(ConvertTree, AnObserverThatThrowsDoesNotEndTheRun) {
     const RunSummary s = RunFake(fake.command, dir.path(), Formats(false, false, true), r, 2);
     EXPECT_EQ(s.pictures, 2u);
     EXPECT_EQ(s.failed, 0u);
-}
-
-// With a fixed size, undrawn pixels are black for every file, whichever worker had which
-// file before: results never depend on scheduling.
-TEST(ConvertTree, EveryFileStartsFromABlackBitmap) {
-    test::TempDir dir;
-    test::WriteBytes(dir / "a.raw", {255});
-    test::WriteBytes(dir / "b.raw", {0});
-    FakeCommand fake;
-    fake.command.fixedWidth = 3;
-    fake.command.fixedHeight = 2;
-    fake.command.result = ResultUse::Ignored;
-    fake.command.decode = [](const fs::path& input, DecodeContext& c) {
-        RawData& raw = c.raw;
-        ReadRawFile(raw, input);
-        if (raw.at(0) == 255) // a draws everything white, b draws nothing
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 3; ++x) c.bitmap.setPixel(x, y, GreyColor(255));
-        return DecodeResult{2, true};
-    };
-    Recorder r;
-    RunFake(fake.command, dir.path(), Formats(false, false, true), r, 1);
-    const auto b = test::ReadPng(test::ReadBytes(dir / "b.png"));
-    EXPECT_EQ(b.pixels, std::vector<std::uint8_t>(6, 0));
 }
 
 // ---- Decompression commands (the core side; the real rows are tested with the decoders) --

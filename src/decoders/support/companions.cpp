@@ -1,7 +1,5 @@
 #include "companions.h"
 
-#include "input_file.h"
-#include "memory_files.h"
 #include "names.h"
 #include "rawdata.h"
 
@@ -9,18 +7,15 @@
 
 namespace halvorin {
 
-std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& input,
-                                                   std::string_view ext) {
-    return FindNoCase(ReplaceExtension(input, ext));
+std::optional<std::filesystem::path>
+FindCompanion(FileAccess& files, const std::filesystem::path& input, std::string_view ext) {
+    return files.find(ReplaceExtension(input, ext));
 }
 
 std::optional<std::filesystem::path> FindCompanion(const DecodeContext& context,
                                                    const std::filesystem::path& input,
                                                    std::string_view ext) {
-    if (!context.memory) return FindCompanion(input, ext);
-    const MemoryFiles::File* file = context.memory->find(ReplaceExtension(input, ext));
-    if (!file) return std::nullopt;
-    return file->path;
+    return FindCompanion(context.io(), input, ext);
 }
 
 const RawData& ReadCompanion(DecodeContext& context, std::size_t slot,
@@ -29,7 +24,7 @@ const RawData& ReadCompanion(DecodeContext& context, std::size_t slot,
         throw std::invalid_argument("no companion buffer for this decoder");
     RawData& buffer = context.companions->files[slot];
     buffer.setSizeCap(maxBytes); // the product's cap, not the listed file's command's
-    ReadInputFile(buffer, context.memory, companion, maxBytes);
+    context.io().read(buffer, companion, maxBytes);
     return buffer;
 }
 

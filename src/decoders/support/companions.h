@@ -11,12 +11,12 @@ namespace halvorin {
 
 class RawData;
 
-// The companion of input with extension ext (".red", ".img"), spelt as it is on disk:
-// archives write C1234567.IMG beside the c1234567.lbl we list. Empty when there is none.
-std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& input,
-                                                   std::string_view ext);
-
-// The same among the context's memory files when it has them, else on disk.
+// The companion of input with extension ext (".red", ".img") among files, spelt as it is
+// there: archives write C1234567.IMG beside the c1234567.lbl we list. Empty when there is
+// none.
+std::optional<std::filesystem::path>
+FindCompanion(FileAccess& files, const std::filesystem::path& input, std::string_view ext);
+// The same among the context's files.
 std::optional<std::filesystem::path> FindCompanion(const DecodeContext& context,
                                                    const std::filesystem::path& input,
                                                    std::string_view ext);

@@ -5,6 +5,8 @@
 #include "percentile.h"
 #include "rawdata.h"
 
+#include <algorithm>
+
 namespace halvorin {
 
 GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, DecodeContext& context,
@@ -44,6 +46,11 @@ DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layo
     PrepareGrey(context.bitmap, layout.samples, layout.lines);
     const GreyMap map = MeasureGreyMap(context.raw, layout, context, stretch);
     return CopyRows(context.raw, layout, map, context.bitmap);
+}
+
+DecodeResult EndAtLastRow(Bitmap& bitmap, DecodeResult result) {
+    bitmap.setHeight(std::clamp(result.rows, 0, bitmap.height()));
+    return result;
 }
 
 } // namespace halvorin

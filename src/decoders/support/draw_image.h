@@ -15,6 +15,10 @@ namespace halvorin {
 DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layout,
                        DecodeContext& context, bool stretch, const GeometryCaps& caps = {});
 
+// For products whose picture of a file that ends early ends with its last row begun
+// (no black band below): the bitmap cut to result.rows. The others keep their whole frame.
+DecodeResult EndAtLastRow(Bitmap& bitmap, DecodeResult result);
+
 // The one place that decides how samples become greys, for DrawImage and for decoders
 // that draw in steps of their own. 16-bit and float samples are always spread over
 // `levels` greys (255: max is white; 256: the top value gets a level of its own) from

@@ -16,8 +16,8 @@ struct DecodeContext;
 // extension of their own.
 std::filesystem::path SidePath(const std::filesystem::path& base, std::string_view ext);
 
-// What decoders call: WriteSideFile (side_file_write.h), or the same rule against the
-// context's memory files when it has them (a decode from memory writes nothing to disk).
+// What decoders call: WriteSideFile's rule (side_file_write.h) through the context's files
+// (a decode from memory writes nothing to disk).
 // A side file kept or not written costs the label, not the picture: the error goes to
 // context.sideFileError (the first one stays), which the run reports, and the raw file is
 // kept. True when written, false when ours was there already or on such an error.

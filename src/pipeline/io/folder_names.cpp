@@ -2,6 +2,7 @@
 
 #include "temporary_names.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -31,8 +32,8 @@ FolderNames::Names& FolderNames::names(const fs::path& folder) {
         std::error_code ec;
         std::vector<fs::path> temporaries;
         // An unreadable folder counts as empty: what follows then fails on the file itself.
-        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end;
-             entry.increment(ec)) {
+        for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, ec), end;
+             !ec && entry != end; entry.increment(ec)) {
             const std::string name = entry->path().filename().string();
             if (tidy_ && IsTemporaryName(name)) temporaries.push_back(entry->path());
             it->second[LowerAscii(name)].insert(name);
@@ -44,19 +45,33 @@ FolderNames::Names& FolderNames::names(const fs::path& folder) {
 }
 
 bool FolderNames::contains(const fs::path& path) {
+    std::lock_guard lock(mutex_);
     return names(path.parent_path()).contains(LowerAscii(path.filename().string()));
 }
 
+std::optional<fs::path> FolderNames::find(const fs::path& path) {
+    std::lock_guard lock(mutex_);
+    const Names& folder = names(path.parent_path());
+    const std::string name = path.filename().string();
+    const auto it = folder.find(LowerAscii(name));
+    if (it == folder.end()) return std::nullopt;
+    if (it->second.contains(name)) return path;
+    return path.parent_path() / *std::min_element(it->second.begin(), it->second.end());
+}
+
 void FolderNames::add(const fs::path& path) {
+    std::lock_guard lock(mutex_);
     const std::string name = path.filename().string();
     names(path.parent_path())[LowerAscii(name)].insert(name);
 }
 
 void FolderNames::remove(const fs::path& path) {
+    std::lock_guard lock(mutex_);
     Forget(names(path.parent_path()), path.filename().string());
 }
 
 std::size_t FolderNames::spellings(const fs::path& path) {
+    std::lock_guard lock(mutex_);
     const Names& folder = names(path.parent_path());
     const auto it = folder.find(LowerAscii(path.filename().string()));
     return it == folder.end() ? 0 : it->second.size();

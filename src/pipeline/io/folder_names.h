@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +13,7 @@ namespace halvorin {
 // The entry names of folders, read once per folder and compared without regard to ASCII
 // case. Asking the file system for every companion of every file would read a whole
 // folder each time a name is missing: quadratic in a folder of thousands of images.
+// Shared by a run's workers: every call is safe from any thread.
 class FolderNames {
   public:
     // With tidy, reading a folder also removes the temporary files a killed run of ours
@@ -19,6 +22,9 @@ class FolderNames {
 
     // Whether an entry spelled like path's file name exists in path's folder.
     bool contains(const std::filesystem::path& path);
+    // The entry spelled like path's file name: that very spelling when it exists, else the
+    // first in name order, so that the answer is stable. Nothing when there is none.
+    std::optional<std::filesystem::path> find(const std::filesystem::path& path);
     // Records an entry the caller has just created.
     void add(const std::filesystem::path& path);
     // Forgets an entry the caller has just removed.
@@ -34,6 +40,7 @@ class FolderNames {
     static void Forget(Names& folder, const std::string& name);
 
     bool tidy_;
+    std::mutex mutex_;
     std::map<std::filesystem::path, Names> folders_;
 };
 

@@ -50,7 +50,11 @@ bool HoldsExactly(const fs::path& path, std::span<const std::uint8_t> bytes) {
 } // namespace
 
 bool WriteSideFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    const auto found = FindNoCase(path);
+    return WriteSideFile(path, bytes, FindNoCase(path));
+}
+
+bool WriteSideFile(const fs::path& path, std::span<const std::uint8_t> bytes,
+                   const std::optional<fs::path>& found) {
     // A copy of the label for reading: not worth a disk flush per file.
     if (!found && PlaceNewFile(path, bytes, Flush::No)) return true;
     const fs::path there = found.value_or(path); // or it appeared meanwhile

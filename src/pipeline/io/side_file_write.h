@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 namespace halvorin {
@@ -17,6 +18,10 @@ namespace halvorin {
 // ("exists with other contents; kept"), and IoError when path cannot be written or the
 // existing file cannot be read.
 bool WriteSideFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// The same where the caller has looked the name up already (a run's folder listings):
+// found is the entry spelled like path, or nothing.
+bool WriteSideFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                   const std::optional<std::filesystem::path>& found);
 
 // The reason WriteSideFile gives for an entry it kept.
 inline constexpr const char* kSideFileKept = "exists with other contents; kept";

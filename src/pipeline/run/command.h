@@ -2,6 +2,7 @@
 
 #include "brightness.h"
 #include "errors.h"
+#include "file_access.h"
 #include "file_identity.h"
 #include "picture.h"
 #include "rawdata.h"
@@ -20,7 +21,6 @@
 namespace halvorin {
 
 class Bitmap;
-struct MemoryFiles;
 
 // Buffers for the files a decoder reads besides the listed one (the colour channels of a
 // composite, a detached image beside its label). Each worker owns one set, kept from file
@@ -46,11 +46,14 @@ struct DecodeContext {
     // The picture will be a PNG that may hold 16 bits: 16-bit and float samples are kept
     // in the bitmap beside their grey levels.
     bool keepWords = false;
-    // Files given as bytes (memory_files.h): set, nothing is read from or written to disk.
-    MemoryFiles* memory = nullptr;
+    // Where files are read and side files written: the run's disk with its folder
+    // listings, or bytes in memory (memory_files.h). Null: the disk, without listings.
+    FileAccess* files = nullptr;
     // A side file that could not be written, or that exists with other bytes than ours
     // (never replaced): the picture is still made, the run reports it and keeps the raw file.
     std::optional<IoError> sideFileError{};
+
+    FileAccess& io() const { return files ? *files : PlainDisk(); }
 };
 
 // How a decoder accounts for the bytes of one file it read: a leading label, the image,
@@ -91,26 +94,21 @@ struct DecodeResult {
     std::vector<FileProof> files{};
 };
 
-// Turns one file into the bitmap. Throws IoError or DecodeError for a file it cannot use
-// (among them a file with no image behind its label: no picture at all).
+// Turns one file into the bitmap, sized by the decoder. Throws IoError or DecodeError for a file it
+// cannot use (among them a file with no image behind its label: no picture at all).
 using Decoder =
     std::function<DecodeResult(const std::filesystem::path& input, DecodeContext& context)>;
-
-enum class ResultUse {
-    Height,        // the bitmap's height becomes the decoder's result
-    Ignored,       // the decoder sized the bitmap itself
-    WriteWhenTrue, // 0 means: nothing to write for this format
-};
-
-enum class Preparation { Grey, Colour };
 
 // The start of a file as "Alles erkennen" shows it to each product's recogniser: enough
 // for every product's identifying label keywords, read once per file.
 struct FileHead {
     static constexpr std::size_t kBytes = 64 * 1024;
     const std::filesystem::path& path;
-    std::uint64_t size = 0; // the whole file's size
-    const RawData& bytes;   // its first kBytes (fewer for a shorter file; 0 beyond)
+    std::uint64_t size = 0;      // the whole file's size
+    const RawData& bytes;        // its first kBytes (fewer for a shorter file; 0 beyond)
+    FileAccess* files = nullptr; // where its companions are looked up; null: the disk
+
+    FileAccess& io() const { return files ? *files : PlainDisk(); }
 };
 
 // How specifically a file shows itself to be a product. Several products share masks and
@@ -140,12 +138,12 @@ struct Command {
 
     std::vector<std::string> masks; // searched in this order
     std::string searchCaption = "Suche Dateien...";
-    Preparation preparation = Preparation::Grey;
-    int fixedWidth = 0; // set before the loop when not 0
-    int fixedHeight = 0;
 
+    // Sizes and draws the bitmap itself: nothing about it is prepared before.
     Decoder decode;
-    ResultUse result = ResultUse::Height;
+    // Extensions of the files decode reads beside the listed one, in the order it wants
+    // them (a colour frame's ".blu" and ".red"): what a decode from memory hands over.
+    std::vector<std::string> companions;
 
     // Only files whose path passes are converted (no caption, nothing else).
     std::function<bool(const std::filesystem::path&)> nameFilter;
@@ -180,11 +178,13 @@ struct Command {
     std::function<Specificity(const FileHead& head)> recognise;
     // Whether a file belongs to this command's product as a companion of another listed
     // file (a colour frame's red channel): a recognising run passes it over.
-    std::function<bool(const std::filesystem::path& input)> ownsCompanion;
+    std::function<bool(const std::filesystem::path& input, FileAccess& files)> ownsCompanion;
     // Set on a command that picks, file by file, the command whose product the file is
     // (null: pass the file over silently). head is the worker's buffer for the file's
-    // start. Its masks are those of every product: a file matching none is never opened.
-    std::function<Recognised(const std::filesystem::path& input, RawData& head)> choose;
+    // start; files where it and its companions are looked up. Its masks are those of every product:
+    // a file matching none is never opened.
+    std::function<Recognised(const std::filesystem::path& input, RawData& head, FileAccess& files)>
+        choose;
 };
 
 // Every command whose decoder exists, in menu order.

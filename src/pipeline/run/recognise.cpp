@@ -21,19 +21,20 @@ bool MatchesAny(const std::string& name, const std::vector<std::string>& masks) 
 } // namespace
 
 const Command* RecogniseProduct(const std::vector<Command>& commands, const fs::path& input,
-                                RawData& head) {
-    return RecogniseFile(commands, input, head).product;
+                                RawData& head, FileAccess& files) {
+    return RecogniseFile(commands, input, head, files).product;
 }
 
-Specificity RecogniseAs(const Command& command, const fs::path& input, RawData& head) {
+Specificity RecogniseAs(const Command& command, const fs::path& input, RawData& head,
+                        FileAccess& files) {
     if (!command.recognise) return kNotThis;
-    ReadRawHead(head, input, FileHead::kBytes);
+    files.readHead(head, input, FileHead::kBytes);
     const std::uint64_t size = head.identity() ? head.identity()->size : head.count();
-    return command.recognise(FileHead{input, size, head});
+    return command.recognise(FileHead{input, size, head, &files});
 }
 
-Recognised RecogniseFile(const std::vector<Command>& commands, const fs::path& input,
-                         RawData& head) {
+Recognised RecogniseFile(const std::vector<Command>& commands, const fs::path& input, RawData& head,
+                         FileAccess& files) {
     const std::string name = input.filename().string();
     // Names first: most files of an archive tree are pictures, tables and side files that
     // no product's mask lets in, and those are never read.
@@ -44,10 +45,10 @@ Recognised RecogniseFile(const std::vector<Command>& commands, const fs::path& i
             candidates.push_back(&command);
     if (candidates.empty()) return {};
     for (const Command& command : commands)
-        if (command.ownsCompanion && command.ownsCompanion(input)) return {};
+        if (command.ownsCompanion && command.ownsCompanion(input, files)) return {};
 
     try {
-        ReadRawHead(head, input, FileHead::kBytes);
+        files.readHead(head, input, FileHead::kBytes);
     } catch (const IoError& e) {
         // Gone since the search: deleted with another file's product (a second pass
         // takes its compressed original along). Nothing is left to convert or to lose.
@@ -55,7 +56,7 @@ Recognised RecogniseFile(const std::vector<Command>& commands, const fs::path& i
         throw;
     }
     const std::uint64_t size = head.identity() ? head.identity()->size : head.count();
-    const FileHead file{input, size, head};
+    const FileHead file{input, size, head, &files};
     const Command* best = nullptr;
     Specificity bestScore = kNotThis;
     for (const Command* command : candidates) {

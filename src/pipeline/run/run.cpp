@@ -2,9 +2,11 @@
 
 #include "bitmap.h"
 #include "brightness.h"
+#include "decode_file.h"
 #include "decompression_pass.h"
 #include "deletion_gate.h"
 #include "errors.h"
+#include "file_access.h"
 #include "find_files.h"
 #include "folder_names.h"
 #include "label_side_file.h"
@@ -41,19 +43,6 @@ constexpr std::array<Format, 3> kFormats{{
     {kFormatGif, &RunOptions::gif},
     {kFormatPng, &RunOptions::png},
 }};
-
-// Before every decode, not once per worker: a decoder that draws less than the whole
-// bitmap must leave black, never the previous file's pixels.
-void PrepareBitmap(const Command& command, Bitmap& bitmap) {
-    if (command.preparation == Preparation::Colour) {
-        bitmap.reset(bitmap.width(), bitmap.height(), PixelFormat::Rgb24);
-        return;
-    }
-    if (command.fixedWidth > 0 && command.fixedHeight > 0)
-        bitmap.reset(command.fixedWidth, command.fixedHeight, PixelFormat::Grey8);
-    else
-        SetGreyPalette(bitmap);
-}
 
 // One worker's own buffers; nothing of them is shared.
 struct Worker {
@@ -182,7 +171,7 @@ class TreeRun {
             // Recognition asks the product's name filter itself.
             std::optional<Specificity> score;
             if (command_.choose) {
-                const Recognised recognised = command_.choose(input, worker.head);
+                const Recognised recognised = command_.choose(input, worker.head, disk_);
                 product = recognised.product;
                 if (!product) return; // no product of ours: passed over silently
                 score = recognised.score;
@@ -214,7 +203,7 @@ class TreeRun {
         recordName(image);
         const Command* product = nullptr;
         try {
-            const Recognised recognised = command_.choose(image, worker.head);
+            const Recognised recognised = command_.choose(image, worker.head, disk_);
             product = recognised.product;
             if (!product || product->decompress) return;
             worker.raw.setSizeCap(product->maxInputSize);
@@ -253,6 +242,7 @@ class TreeRun {
                              std::uint8_t format) {
         DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
         context.companions = &worker.companions;
+        context.files = &disk_;
         context.cancel = &control_.cancelFlag();
         // The mode belongs to the stretch: with the stretch off every range is min..max.
         context.stretchMode = options.stretch ? options.stretchMode : StretchMode::MinMax;
@@ -262,7 +252,7 @@ class TreeRun {
     }
 
     // At most one new picture per file and run: the first format that is on and whose
-    // picture does not exist yet (a yes/no decoder may pass a format on to the next).
+    // picture does not exist yet.
     // score: how specifically a recognising run took the file for the product; a run of
     // one command asks the product's recogniser before the first decode.
     void writePictures(Worker& worker, const Command& command, const fs::path& input,
@@ -279,27 +269,25 @@ class TreeRun {
                                                         : ReplaceExtension(input, ext);
             if (nameExists(picture)) continue;
             if (!score) {
-                score = RecogniseAs(command, input, worker.head);
+                score = RecogniseAs(command, input, worker.head, disk_);
                 // A file larger than the product can be is refused as such, whatever its head.
                 const auto& read = worker.head.identity();
                 if (read && read->size > command.maxInputSize)
                     throw TooLargeError(input, read->size, command.maxInputSize);
                 if (*score == kNotThis && command.recognise) return refuse(command, input);
             }
-            const std::optional<DecodeResult> decoded =
-                decode(worker, command, input, base, options, format.code);
-            if (!decoded) continue;
+            const DecodeResult decoded = decode(worker, command, input, base, options, format.code);
             // Judged before the picture is saved, so that only a picture that may lead to
             // a deletion costs a flush; the file itself is judged again right before.
             std::optional<std::string> keep;
-            if (options.deleteRaw) keep = WhyKeepDecode(*decoded, *score);
+            if (options.deleteRaw) keep = WhyKeepDecode(decoded, *score);
             const bool deleting = options.deleteRaw && !keep;
             if (!save(worker, command, picture, format.code, deleting)) return;
             if (deleting) SyncFolder(picture.parent_path());
-            report(command, input, picture, worker.bitmap, decoded->complete);
+            report(command, input, picture, worker.bitmap, decoded.complete);
             // Only now, with a complete picture and its folder on disk.
             if (deleting)
-                deleteRaw(command, input, *decoded);
+                deleteRaw(command, input, decoded);
             else if (options.deleteRaw)
                 reportKept(command, input, *keep);
             return;
@@ -353,25 +341,11 @@ class TreeRun {
         return recognised(&command) ? command.id : std::string();
     }
 
-    // Nothing when a yes/no decoder says there is nothing to write.
-    std::optional<DecodeResult> decode(Worker& worker, const Command& command,
-                                       const fs::path& input, const fs::path& base,
-                                       const RunOptions& options, std::uint8_t format) {
-        PrepareBitmap(command, worker.bitmap);
+    DecodeResult decode(Worker& worker, const Command& command, const fs::path& input,
+                        const fs::path& base, const RunOptions& options, std::uint8_t format) {
         DecodeContext context = contextFor(worker, base, options, format);
-        DecodeResult result = command.decode(input, context);
-        if (!result.sideFileError) result.sideFileError = std::move(context.sideFileError);
+        DecodeResult result = DecodeFile(command, input, context);
         if (result.sideFileError) reportSideFile(command, *result.sideFileError);
-        switch (command.result) {
-        case ResultUse::Height:
-            worker.bitmap.setHeight(std::clamp(result.rows, 0, worker.bitmap.height()));
-            break;
-        case ResultUse::WriteWhenTrue:
-            if (result.rows == 0) return std::nullopt;
-            break;
-        case ResultUse::Ignored:
-            break;
-        }
         return result;
     }
 
@@ -424,7 +398,7 @@ class TreeRun {
     void deleteRaw(const Command& command, const fs::path& input, const DecodeResult& decoded) {
         std::vector<fs::path> doomed{input};
         for (const std::string& ext : command.alsoDelete)
-            if (const auto companion = FindNoCase(ReplaceExtension(input, ext)))
+            if (const auto companion = disk_.find(ReplaceExtension(input, ext)))
                 doomed.push_back(*companion);
         for (const fs::path& file : doomed) {
             if (auto why = WhyKeepFile(decoded, file, spellings(file)))
@@ -447,6 +421,7 @@ class TreeRun {
     RunObserver& observer_;
     std::mutex namesMutex_;
     FolderNames names_{true};
+    DiskFiles disk_{names_}; // what every decode of this run reads and writes through
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
     std::atomic<unsigned> threadsAlive_{0};

@@ -2,6 +2,8 @@
 #include "brightness.h"
 #include "companions.h"
 #include "errors.h"
+#include "file_access.h"
+#include "folder_names.h"
 #include "rawdata.h"
 #include "temp_dir.h"
 
@@ -28,9 +30,13 @@ TEST(Companions, FoundWithoutRegardToCase) {
     test::TempDir dir;
     test::WriteText(dir / "ABCDEFG.BLU", "b");
     test::WriteText(dir / "abcdefg.red", "r");
-    EXPECT_EQ(FindCompanion(dir / "abcdefg.grn", ".blu"), dir / "ABCDEFG.BLU");
-    EXPECT_EQ(FindCompanion(dir / "ABCDEFG.GRN", ".red"), dir / "abcdefg.red");
-    EXPECT_FALSE(FindCompanion(dir / "abcdefg.grn", ".ir1"));
+    FolderNames listings;
+    DiskFiles listed(listings);
+    for (FileAccess* files : {&PlainDisk(), static_cast<FileAccess*>(&listed)}) {
+        EXPECT_EQ(FindCompanion(*files, dir / "abcdefg.grn", ".blu"), dir / "ABCDEFG.BLU");
+        EXPECT_EQ(FindCompanion(*files, dir / "ABCDEFG.GRN", ".red"), dir / "abcdefg.red");
+        EXPECT_FALSE(FindCompanion(*files, dir / "abcdefg.grn", ".ir1"));
+    }
 }
 
 TEST(Companions, ReadIntoTheWorkersBuffersLeavingTheListedFile) {

@@ -1,3 +1,6 @@
+#include "bitmap.h"
+#include "brightness.h"
+#include "command.h"
 #include "errors.h"
 #include "input_file.h"
 #include "rawdata.h"
@@ -8,6 +11,15 @@
 namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
+
+// The listed file read as a decoder reads it, under the cap its command sets.
+std::size_t ReadInputFile(RawData& raw, const fs::path& path, std::size_t cap) {
+    Bitmap bitmap;
+    BrightnessRange range;
+    DecodeContext context{raw, bitmap, range, false, path};
+    raw.setSizeCap(cap);
+    return ReadInputFile(context, path);
+}
 
 TEST(InputFile, ReadWithinTheProductsCap) {
     test::TempDir dir;

@@ -32,7 +32,7 @@ struct MemoryContext {
     DecodeContext context{raw, bitmap, range, false, {}};
     MemoryContext() {
         context.companions = &companions;
-        context.memory = &files;
+        context.files = &files;
     }
 };
 
@@ -79,10 +79,11 @@ TEST(MemoryFiles, SideFilesAreKeptInMemoryAndNeverWritten) {
     EXPECT_FALSE(m.context.sideFileError);
     EXPECT_FALSE(WriteSideFile(m.context, dir / "C1.IMG", Bytes("over the input")));
     ASSERT_TRUE(m.context.sideFileError);
-    EXPECT_EQ(m.context.sideFileError->path(), dir / "C1.IMG");
+    // Named as it is there, as on disk.
+    EXPECT_EQ(m.context.sideFileError->path(), dir / "c1.img");
     EXPECT_TRUE(WriteSideFile(m.context, dir / "c2.lbl", Bytes("a")));
     EXPECT_FALSE(WriteSideFile(m.context, dir / "C2.lbl", Bytes("b")));
-    EXPECT_EQ(m.context.sideFileError->path(), dir / "C1.IMG") << "the first problem stays";
+    EXPECT_EQ(m.context.sideFileError->path(), dir / "c1.img") << "the first problem stays";
     ASSERT_EQ(m.files.written.size(), 2u);
     EXPECT_EQ(m.files.written[0].second, Bytes("first"));
     EXPECT_EQ(m.files.written[1].second, Bytes("a"));

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+namespace halvorin {
+
+class FolderNames;
+class RawData;
+
+// Where a decoder's files come from and its side files go: the disk, or bytes handed over
+// in memory (memory_files.h). Chosen once, by whoever sets up the decode; the decoders and
+// their toolkit only ever go through this.
+class FileAccess {
+  public:
+    virtual ~FileAccess() = default;
+
+    // The file named like path in any case, spelt as it is there (archives write
+    // C1234567.IMG beside the c1234567.lbl we list); nothing when there is none.
+    virtual std::optional<std::filesystem::path> find(const std::filesystem::path& path) = 0;
+    // The whole file into raw, refused with TooLargeError above maxBytes or raw.sizeCap()
+    // (before anything is read where the size is known); IoError when it cannot be read.
+    virtual std::size_t read(RawData& raw, const std::filesystem::path& path,
+                             std::size_t maxBytes) = 0;
+    // At most maxBytes from the file's start, whatever its size.
+    virtual std::size_t readHead(RawData& raw, const std::filesystem::path& path,
+                                 std::size_t maxBytes) = 0;
+    // A side file by WriteSideFile's rule (side_file_write.h): true when written, false
+    // when the same bytes were there; IoError kSideFileKept for other bytes there.
+    virtual bool writeSide(const std::filesystem::path& path,
+                           std::span<const std::uint8_t> bytes) = 0;
+};
+
+// The disk. Given a run's folder listings, names are looked up there (each folder read
+// once per run) and the side files written are added to them; without, every lookup
+// reads the folder.
+class DiskFiles final : public FileAccess {
+  public:
+    DiskFiles() = default;
+    explicit DiskFiles(FolderNames& listings) : listings_(&listings) {}
+
+    std::optional<std::filesystem::path> find(const std::filesystem::path& path) override;
+    std::size_t read(RawData& raw, const std::filesystem::path& path,
+                     std::size_t maxBytes) override;
+    std::size_t readHead(RawData& raw, const std::filesystem::path& path,
+                         std::size_t maxBytes) override;
+    bool writeSide(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+
+  private:
+    FolderNames* listings_ = nullptr;
+};
+
+// The disk without listings, for a decode that no run set up (a test, a tool).
+FileAccess& PlainDisk();
+
+} // namespace halvorin
