@@ -10,6 +10,7 @@ halvorin_test(decoder_support_tests
           decoders/support/memory_files_test.cpp
           decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
           decoders/support/side_files_test.cpp decoders/support/percentile_test.cpp
+          decoders/support/label_number_test.cpp decoders/support/record_label_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests
   SOURCES decoders/damaged_files_test.cpp decoders/damaged_product_files_test.cpp
@@ -17,7 +18,10 @@ halvorin_test(damaged_files_tests
   LIBS halvorin_decoders)
 halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
               LIBS halvorin_decoders halvorin_imq_record)
-halvorin_test(pds_label_tests SOURCES decoders/pds_label_test.cpp LIBS halvorin_decoders)
+halvorin_test(pds3_label_tests
+  SOURCES decoders/pds3_label_test.cpp decoders/support/pds3_scopes_test.cpp
+          decoders/support/pds3_values_test.cpp
+  LIBS halvorin_decoders)
 halvorin_test(pathfinder_tests SOURCES decoders/pathfinder_test.cpp LIBS halvorin_decoders)
 halvorin_test(mgs_tests SOURCES decoders/mgs_test.cpp LIBS halvorin_decoders)
 halvorin_test(giotto_tests SOURCES decoders/giotto_test.cpp LIBS halvorin_decoders)
@@ -25,7 +29,8 @@ halvorin_test(magellan_tests SOURCES decoders/magellan_test.cpp LIBS halvorin_de
 halvorin_test(messenger_tests SOURCES decoders/messenger_test.cpp LIBS halvorin_decoders)
 halvorin_test(voyager_cleaned_tests SOURCES decoders/voyager_cleaned_test.cpp LIBS halvorin_decoders)
 halvorin_test(cassini_tests SOURCES decoders/cassini_test.cpp LIBS halvorin_decoders)
-halvorin_test(vicar_label_tests SOURCES decoders/support/vicar_label_test.cpp
+halvorin_test(vicar_label_tests
+  SOURCES decoders/support/vicar_label_test.cpp decoders/support/vicar_items_test.cpp
               LIBS halvorin_decoder_support)
 halvorin_test(viking_dtm_tests SOURCES decoders/viking_dtm_test.cpp LIBS halvorin_decoders)
 halvorin_test(viking_lander_tests SOURCES decoders/viking_lander_test.cpp LIBS halvorin_decoders)

@@ -7,13 +7,14 @@
 #include "errors.h"
 #include "geometry.h"
 #include "imq.h"
-#include "labels.h"
 #include "memory_files.h"
 #include "names.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "picture.h"
 #include "picture_encoder.h"
 #include "rawdata.h"
+#include "record_label.h"
+#include "vicar_items.h"
 #include "vicar_label.h"
 
 #include <algorithm>
@@ -159,6 +160,15 @@ void Pds(std::span<const std::uint8_t> data) {
     }
     if (const auto type = label.text("SAMPLE_TYPE"))
         PdsSampleType(*type, lenient.integer("SAMPLE_BITS").value_or(8));
+    for (const char* path : {"IMAGE.LINES", "QUBE.CORE_ITEMS", "IMAGE.SCALING_FACTOR"}) {
+        Refusable([&] { label.integers(path); });
+        Refusable([&] { label.real(path); });
+        lenient.list(path);
+        lenient.unit(path);
+    }
+    Refusable([&] { label.integer(label.image("LINES")); });
+    for (const PdsScope& scope : label.scopes())
+        Expect(scope.parent < label.scopes().size(), "pds: a scope inside no scope");
 }
 
 RawData Raw(std::span<const std::uint8_t> data) {
@@ -186,6 +196,12 @@ void Vicar(std::span<const std::uint8_t> data) {
                "vicar: a word longer than its cap");
     VicarLittleEndian(raw, window);
     VicarLabelText(raw);
+    const VicarLabel label = VicarLabel::Read(raw, 6000);
+    for (const VicarItem& item : label.items())
+        Expect(item.at < item.after && item.after <= raw.count(),
+               "vicar: an item outside its label");
+    if (const auto eol = label.eolLabel(raw))
+        Expect(eol->offset() < raw.count(), "vicar: an EOL label behind the file");
 }
 
 void LabelScans(std::span<const std::uint8_t> data) {

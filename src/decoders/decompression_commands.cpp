@@ -8,10 +8,11 @@
 #include "decompression_record.h"
 #include "errors.h"
 #include "imq.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "rawdata.h"
 #include "recognition.h"
+#include "record_label.h"
 #include "safe_write.h"
 #include "side_file_record.h"
 
@@ -103,7 +104,8 @@ Specificity RecogniseCompressed(const FileHead& head, imq::Mission mission) {
     if (!label || (!label->pointer("ENCODING_HISTOGRAM") && !label->integer("RECORD_BYTES")))
         return kNotThis;
     const auto recordBytes = label->integer("RECORD_BYTES");
-    const bool voyager = recordBytes ? *recordBytes == 836 : label->integer("LINE_SAMPLES") == 800;
+    const bool voyager =
+        recordBytes ? *recordBytes == 836 : label->integer(label->image("LINE_SAMPLES")) == 800;
     if (voyager != (mission == imq::Mission::Voyager)) return kNotThis;
     return NamesMission(*label, voyager ? "VOYAGER" : "VIKING ORBITER") ? kNamesMission
                                                                         : kLabelForm;

@@ -8,7 +8,6 @@
 
 #include "decoder_toolkit.h"
 #include "errors.h"
-#include "labels.h"
 #include "rawdata.h"
 #include "vicar_label.h"
 

@@ -9,8 +9,8 @@
 #include "decoders.h"
 #include "errors.h"
 #include "names.h"
+#include "pds3_label.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
 #include "rawdata.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
     if (!std::ifstream(label, std::ios::binary)) return true;
     const std::string text = ReadStart(label, kIdentifyBytes);
     const PdsLabel pds = PdsLabel::Parse(text, BadValues::Nothing); // a filter never throws
-    if (!pds.integer("LINES") || !pds.integer("LINE_SAMPLES")) return false;
+    if (!pds.integer(pds.image("LINES")) || !pds.integer(pds.image("LINE_SAMPLES"))) return false;
     // A pointer without a file name places the image in the label's own file: this is
     // the copy of an attached label that another command wrote beside its input.
     const auto pointer = pds.pointer("IMAGE");
@@ -95,8 +95,8 @@ Specificity RecogniseGiotto(const FileHead& head) {
     if (NamesOtherMission(*label)) return kNotThis;
     // Without the mission's name: an image label that points at the image file beside it.
     const auto pointer = label->pointer("IMAGE");
-    return label->integer("LINES") && label->integer("LINE_SAMPLES") && pointer &&
-                   !pointer->file.empty() &&
+    return label->integer(label->image("LINES")) && label->integer(label->image("LINE_SAMPLES")) &&
+                   pointer && !pointer->file.empty() &&
                    !std::filesystem::path(pointer->file).has_parent_path() &&
                    head.io().find(head.path.parent_path() / pointer->file)
                ? kLabelForm
@@ -107,10 +107,10 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
-    const std::int64_t samples = label.integer("LINE_SAMPLES").value_or(0);
-    const std::int64_t lines = label.integer("LINES").value_or(0);
+    const std::int64_t samples = label.integer(label.image("LINE_SAMPLES")).value_or(0);
+    const std::int64_t lines = label.integer(label.image("LINES")).value_or(0);
     CheckSides(input, samples, lines);
-    const bool words = label.integer("SAMPLE_BITS").value_or(8) > 8;
+    const bool words = label.integer(label.image("SAMPLE_BITS")).value_or(8) > 8;
     const std::uint64_t start = label.dataOffset("IMAGE").value_or(0);
 
     const std::filesystem::path named = NamedImage(input, label);

@@ -3,9 +3,8 @@
 // is there, moves the start; a short tile draws the rows it holds.
 #include "decoder_toolkit.h"
 #include "decoders.h"
-#include "labels.h"
+#include "pds3_label.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
 #include "rawdata.h"
 
 #include <algorithm>

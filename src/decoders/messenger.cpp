@@ -5,9 +5,9 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
+#include "label_side_file.h"
+#include "pds3_label.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
 #include "rawdata.h"
 
 #include <algorithm>
@@ -40,14 +40,14 @@ bool FloatName(const std::filesystem::path& input) {
 // An image the label describes: its sizes and sample type, ^IMAGE for the start (or the
 // file's end without one).
 RowLayout FromLabel(const std::filesystem::path& input, const PdsLabel& label, std::size_t size) {
-    const std::string type = *label.text("SAMPLE_TYPE");
-    const std::int64_t bits = *label.integer("SAMPLE_BITS");
+    const std::string type = *label.text(label.image("SAMPLE_TYPE"));
+    const std::int64_t bits = *label.integer(label.image("SAMPLE_BITS"));
     const auto sampleType = PdsSampleType(type, bits);
     if (!sampleType)
         throw DecodeError(input, "samples of type " + type + " with " + std::to_string(bits) +
                                      " bits cannot be drawn");
-    const std::int64_t samples = *label.integer("LINE_SAMPLES");
-    const std::int64_t lines = *label.integer("LINES");
+    const std::int64_t samples = *label.integer(label.image("LINE_SAMPLES"));
+    const std::int64_t lines = *label.integer(label.image("LINES"));
     CheckSides(input, samples, lines);
     RowLayout layout{0, 0, 0, static_cast<int>(samples), static_cast<int>(lines), *sampleType};
     if (const auto start = label.dataOffset("IMAGE")) {
@@ -101,8 +101,10 @@ DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& 
     RawData& raw = context.raw;
     const std::size_t size = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), size);
-    const bool described = label.integer("LINES") && label.integer("LINE_SAMPLES") &&
-                           label.integer("SAMPLE_BITS") && label.text("SAMPLE_TYPE");
+    // The image object's keywords: the subframe objects before it describe no image.
+    const bool described =
+        label.integer(label.image("LINES")) && label.integer(label.image("LINE_SAMPLES")) &&
+        label.integer(label.image("SAMPLE_BITS")) && label.text(label.image("SAMPLE_TYPE"));
     const RowLayout layout = described ? FromLabel(input, label, size) : FromSize(input, size);
     CheckLayout(input, layout, raw);
     context.fill = DeclaredFillValues(label, layout.type);

@@ -5,9 +5,8 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
+#include "pds3_label.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
 #include "rawdata.h"
 
 #include <algorithm>
@@ -34,8 +33,9 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
     RawData& raw = context.raw;
     const std::size_t count = ReadInputFile(context, input);
     const PdsLabel label = PdsLabel::Parse(raw.data(), count);
-    const auto lines = label.integer("LINES");
-    const auto samples = label.integer("LINE_SAMPLES");
+    // The image object's sizes: a histogram's or a map projection's are not the image's.
+    const auto lines = label.integer(label.image("LINES"));
+    const auto samples = label.integer(label.image("LINE_SAMPLES"));
     if (!lines || !samples) throw DecodeError(input, "the label gives no LINES and LINE_SAMPLES");
     CheckSides(input, *samples, *lines);
     const auto imageBytes = static_cast<std::uint64_t>(*samples * *lines);

@@ -4,9 +4,8 @@
 // label without LINES or LINE_SAMPLES describes the usual 256 x 256 frame.
 #include "decoder_toolkit.h"
 #include "decoders.h"
-#include "labels.h"
+#include "pds3_label.h"
 #include "pds_decoders.h"
-#include "pds_label.h"
 #include "rawdata.h"
 
 #include <algorithm>
@@ -58,8 +57,8 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
     labelLength = std::min<std::uint64_t>(labelLength, count);
     const std::uint64_t start = std::min<std::uint64_t>(pointer.value_or(labelLength), count);
 
-    const std::int64_t samples = label.integer("LINE_SAMPLES").value_or(kDefaultSide);
-    const std::int64_t lines = label.integer("LINES").value_or(kDefaultSide);
+    const std::int64_t samples = label.integer(label.image("LINE_SAMPLES")).value_or(kDefaultSide);
+    const std::int64_t lines = label.integer(label.image("LINES")).value_or(kDefaultSide);
     CheckSides(input, samples, lines);
     const RowLayout layout{static_cast<std::int64_t>(start),
                            0,

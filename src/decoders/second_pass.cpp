@@ -8,9 +8,10 @@
 #include "brightness.h"
 #include "decoder_toolkit.h"
 #include "errors.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "rawdata.h"
+#include "record_label.h"
 #include "second_pass_proof.h"
 #include "side_file_record.h"
 

@@ -6,9 +6,9 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "rawdata.h"
+#include "record_label.h"
 #include "viking.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ DtmLabel ReadDtmLabel(const RawData& raw, RawData& text) {
     ScanLinesAndSamples(text, label.samples, label.lines);
     label.bits = ScanSampleBits(text);
     const PdsLabel pds = PdsLabel::Parse(text.data(), std::min(text.count(), label.length));
-    const std::string type = pds.text("SAMPLE_TYPE").value_or("");
+    const std::string type = pds.text(pds.image("SAMPLE_TYPE")).value_or("");
     label.signedWords = !type.empty() && type.find("UNSIGNED") == std::string::npos;
     label.fill = DeclaredFillValues(pds);
     return label;

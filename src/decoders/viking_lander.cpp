@@ -5,9 +5,9 @@
 #include "decoder_toolkit.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
 #include "names.h"
 #include "rawdata.h"
+#include "record_label.h"
 #include "viking.h"
 
 #include <algorithm>

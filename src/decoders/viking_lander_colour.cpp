@@ -4,9 +4,9 @@
 #include "bitmap.h"
 #include "decoders.h"
 #include "errors.h"
-#include "labels.h"
 #include "names.h"
 #include "rawdata.h"
+#include "record_label.h"
 #include "viking.h"
 
 #include <algorithm>

@@ -336,6 +336,25 @@ TEST(Messenger, DeclaredFloatFillIsBlackAndOutOfTheRange) {
     }
 }
 
+// An object before the image's with sizes and a sample type of its own describes no
+// image: the image object's keywords are read.
+TEST(Messenger, ImageObjectWinsOverAnEarlierObject) {
+    test::TempDir dir;
+    const std::string label = test::LabelText(
+        {"PDS_VERSION_ID = PDS3", "RECORD_BYTES = 512", "^IMAGE = 2",
+         "OBJECT = SUBFRAME1_PARAMETERS", "  LINES = 1", "  LINE_SAMPLES = 6",
+         "  SAMPLE_TYPE = UNSIGNED_INTEGER", "  SAMPLE_BITS = 8",
+         "END_OBJECT = SUBFRAME1_PARAMETERS", "OBJECT = IMAGE", "  LINES = 2", "  LINE_SAMPLES = 3",
+         "  SAMPLE_TYPE = MSB_UNSIGNED_INTEGER", "  SAMPLE_BITS = 16", "END_OBJECT = IMAGE", "END"},
+        512);
+    test::WriteBytes(dir / "EW9.IMG", test::Join(label, test::WordsMsb({0, 10, 20, 30, 40, 50})));
+    const Decoded d = Decode(dir / "EW9.IMG");
+    ASSERT_EQ(d.bitmap.width(), 3);
+    EXPECT_EQ(d.result.rows, 2);
+    EXPECT_TRUE(d.result.complete);
+    EXPECT_EQ(d.bitmap.pixels(), (std::vector<std::uint8_t>{0, 51, 102, 153, 204, 255}));
+}
+
 TEST(Messenger, UndrawableSampleTypeFails) {
     test::TempDir dir;
     const std::string label = test::LabelText(

@@ -61,7 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"PointerInRecords",
                   {"RECORD_BYTES = 100", "^IMAGE = 5", "LINES = 2", "LINE_SAMPLES = 8"},
                   8,
-                  2}),
+                  2},
+        // Another object's sizes before the image's are not the image's.
+        LabelCase{"HistogramObjectFirst",
+                  {"OBJECT = IMAGE_HISTOGRAM", "  LINES = 1", "  LINE_SAMPLES = 256",
+                   "END_OBJECT = IMAGE_HISTOGRAM", "OBJECT = IMAGE", "  LINES = 3",
+                   "  LINE_SAMPLES = 5", "END_OBJECT = IMAGE", "END"},
+                  5,
+                  3},
+        LabelCase{"ProjectionObjectWithoutImageObject",
+                  {"LINES = 4", "LINE_SAMPLES = 6", "OBJECT = IMAGE_MAP_PROJECTION", "  LINES = 9",
+                   "END_OBJECT", "END"},
+                  6,
+                  4}),
     [](const ::testing::TestParamInfo<LabelCase>& c) { return std::string(c.param.name); });
 
 // Stray bytes after the image (as in the archive's FHA01118.IMG) must not shift the rows.

@@ -1,7 +1,7 @@
 #include "sweep_samples.h"
 
 #include "command.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "product_fixtures.h"
 #include "sweep_labels.h"

@@ -5,7 +5,7 @@
 #include "bitmap.h"
 #include "errors.h"
 #include "find_files.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "picture_readers.h"
 #include "rawdata.h"

@@ -1,7 +1,7 @@
 #include "percentile.h"
 
 #include "errors.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "rawdata.h"
 #include "row_layout.h"
 

@@ -8,7 +8,7 @@
 // label is not recognised by it, and the decoder names the keyword when it reads it.
 
 #include "command.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 
 #include <cstddef>
 #include <cstdint>

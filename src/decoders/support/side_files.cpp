@@ -2,7 +2,7 @@
 
 #include "command.h"
 #include "errors.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "rawdata.h"
 

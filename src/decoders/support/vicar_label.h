@@ -10,11 +10,11 @@ namespace halvorin {
 class RawData;
 struct DecodeContext;
 
-// VICAR labels are runs of KEYWORD=value items separated by blanks. Both VICAR products
-// read them the same way: the keyword's first item wholly inside the first `window` bytes
-// of the file (bytes past the file's end hold nothing). An item starts the label or
-// stands behind a blank, outside any quoted value, so "XNL=" or a quoted history line
-// never gives NL. The value may run on past the window.
+// The two VICAR products' label reads, by the item reader of vicar_items.h: the
+// keyword's first item wholly inside the first `window` bytes of the file (bytes past
+// the file's end hold nothing). An item starts the label or stands behind a blank,
+// outside any quoted value, so "XNL=" or a quoted history line never gives NL. The value
+// may run on past the window. Keywords are given with their "=" ("NL=").
 
 // The number item's value, read by the label number rule (label_number.h): a sign and
 // decimal digits, blanks in front allowed, the whole value up to the next item. 0 when the
@@ -26,10 +26,11 @@ int ScanVicarNumber(const RawData& raw, std::string_view keyword, std::size_t wi
 // a value ScanVicarNumber refuses (no layout takes it, so nothing is recognised by it).
 int PeekVicarNumber(const RawData& raw, std::string_view keyword, std::size_t window) noexcept;
 
-// The bytes directly behind the keyword: a quoted value up to its closing quote (quotes
-// kept, blanks inside it too), any other up to the next blank or NUL. Empty when the
-// keyword is missing. A value that never ends is cut after kMaxVicarWord bytes, far
-// longer than any word a decoder compares with.
+// The item's value as written (blanks behind "=" skipped): a quoted value up to its
+// closing quote (quotes kept, blanks inside it too), a list up to its closing
+// parenthesis, any other up to the next blank or NUL. Empty when the keyword is missing. A value
+// that never ends is cut after kMaxVicarWord bytes, far longer than any word a decoder compares
+// with.
 inline constexpr std::size_t kMaxVicarWord = 1024;
 std::string ScanVicarWord(const RawData& raw, std::string_view keyword, std::size_t window);
 

@@ -2,7 +2,7 @@
 
 #include "find_files.h"
 #include "incomplete_marker.h"
-#include "labels.h"
+#include "label_side_file.h"
 #include "names.h"
 #include "recognise.h"
 

@@ -1,7 +1,7 @@
 #include "bitmap.h"
 #include "brightness.h"
 #include "draw_image.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "percentile.h"
 #include "rawdata.h"
 

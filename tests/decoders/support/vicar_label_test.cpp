@@ -98,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"BehindADoubledQuote", "LAB01='IT''S  NL=5'  NL=7", "NL=", 6000, 7},
         NumberCase{"OneBlankBeforeIt", "NLB=0 NL=1056  TASK='X'", "NL=", 6000, 1056},
         NumberCase{"CaseMatters", "ns=3  NS=9", "NS=", 6000, 9},
+        NumberCase{"BlanksBeforeEquals", "NL =5  NS=3", "NL=", 6000, 5},
+        NumberCase{"BehindAStrayWord", "LBLSIZE=40  X NL=6", "NL=", 6000, 6},
+        NumberCase{"ListIsNoNumber", "NL=(1, 2)  NS=3", "NL=", 6000, kRefused},
         NumberCase{"EmptyFile", "", "NL=", 6000, 0}),
     CaseName<NumberCase>);
 
@@ -151,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"UnquotedEndsAtNul", std::string("FORMAT=BYTE\0\0", 13), 2000,
                                "BYTE"},
                       WordCase{"InsideALongerKeyword", "XFORMAT='A'  FORMAT='B'", 2000, "'B'"},
-                      WordCase{"InsideAQuotedValue", "LAB='X FORMAT=A'  FORMAT='B'", 2000, "'B'"}),
+                      WordCase{"InsideAQuotedValue", "LAB='X FORMAT=A'  FORMAT='B'", 2000, "'B'"},
+                      WordCase{"BlankBehindEquals", "FORMAT= 'HALF'  X=1", 2000, "'HALF'"},
+                      WordCase{"ListWithBlanks", "FORMAT=(1, 'a b')  X=1", 2000, "(1, 'a b')"}),
     CaseName<WordCase>);
 
 TEST(VicarByteOrder, LowMeansLeastSignificantFirst) {

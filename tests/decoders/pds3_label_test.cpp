@@ -1,5 +1,5 @@
 #include "errors.h"
-#include "pds_label.h"
+#include "pds3_label.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

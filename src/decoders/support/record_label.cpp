@@ -1,9 +1,7 @@
-#include "labels.h"
+#include "record_label.h"
 
 #include "label_number.h"
-#include "names.h"
 #include "rawdata.h"
-#include "side_file_write.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -164,16 +162,6 @@ void NulLabelToText(RawData& raw, std::ptrdiff_t n) {
             i += 3;
         }
     }
-}
-
-std::filesystem::path LabelPath(const std::filesystem::path& input) {
-    return ReplaceExtension(input, ".lbl");
-}
-
-void WriteLabelFile(const RawData& raw, const std::filesystem::path& input, std::size_t n) {
-    std::vector<std::uint8_t> label(n);
-    raw.copy(0, label.data(), n);
-    WriteSideFile(LabelPath(input), label);
 }
 
 } // namespace halvorin
