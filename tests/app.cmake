@@ -10,6 +10,7 @@ halvorin_test(app_tests
     app/colour_preview_test.cpp
     app/picture_image_test.cpp
     app/run_wiring_test.cpp
+    app/run_summary_text_test.cpp
     app/settings_paths_test.cpp
     app/status_line_test.cpp
     app/stored_options_test.cpp

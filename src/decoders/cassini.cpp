@@ -110,7 +110,7 @@ Command CassiniCommand() {
     Command c;
     c.id = "cassini";
     c.caption = "&Cassini RAW";
-    c.handler = "KonverierenCassiniRAW1Click";
+    c.target = Target::OuterPlanets;
     c.masks = {"N*.img", "W*.img"};
     c.fixedWidth = 1024;
     c.fixedHeight = 1024;

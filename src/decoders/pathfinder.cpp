@@ -80,7 +80,7 @@ Command PathfinderCommand() {
     Command c;
     c.id = "pathfinder";
     c.caption = "Pathfinder &Raw";
-    c.handler = "KonvertierenPathfinder1Click";
+    c.target = Target::Mars;
     c.masks = {"i*.img"};
     c.fixedWidth = 256;
     c.fixedHeight = 256;

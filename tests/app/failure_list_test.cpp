@@ -1,5 +1,4 @@
-// The window's words for a failed or kept file and for a run's end, and the list that keeps
-// each such file once.
+// The window's words for a failed or kept file, and the list that keeps each such file once.
 #include "failure_list.h"
 #include "problem_text.h"
 #include "qt_translations.h"
@@ -132,50 +131,6 @@ TEST(FailureList, AnIncompletePictureWhoseRawFileWasKeptIsListedOnce) {
         EXPECT_EQ(list.keptCount(), 1);
         EXPECT_EQ(list.failedCount(), 0);
     }
-}
-
-// The status bar at the end of a conversion run: the run's own counts, deletion named only
-// where it was on or did something, refused files apart from the failed ones.
-TEST(EndCountsText, CountsPicturesFailuresDeletionAndRefusedFiles) {
-    const auto summary = [](std::size_t pictures, std::size_t failed, std::size_t deleted,
-                            std::size_t kept, std::size_t notProduct) {
-        RunSummary s;
-        s.pictures = pictures;
-        s.failed = failed;
-        s.deleted = deleted;
-        s.kept = kept;
-        s.notProduct = notProduct;
-        return s;
-    };
-    const struct {
-        RunSummary summary;
-        bool deletionOn;
-        const char* text;
-    } cases[] = {
-        {summary(1, 0, 0, 0, 0), false, "1 Bild geschrieben, keine Fehler"},
-        {summary(0, 2, 0, 0, 0), false,
-         "0 Bilder geschrieben, 2 Dateien konnten nicht konvertiert werden"},
-        {summary(3, 1, 2, 1, 0), true,
-         "3 Bilder geschrieben, 1 Datei konnte nicht konvertiert werden. Rohdateien: 2 gelöscht, 1 "
-         "behalten (Gründe in der Fehlerliste)"},
-        {summary(2, 0, 2, 0, 0), true,
-         "2 Bilder geschrieben, keine Fehler. Rohdateien: 2 gelöscht, keine behalten"},
-        // Switched off during the run after it had deleted: what it did is still told.
-        {summary(2, 0, 1, 0, 0), false,
-         "2 Bilder geschrieben, keine Fehler. Rohdateien: 1 gelöscht, keine behalten"},
-        {summary(1, 0, 0, 0, 3), false,
-         "1 Bild geschrieben, keine Fehler. 3 Dateien gehören nicht zu diesem Produkt (behalten)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(EndCountsText(c.summary, c.deletionOn), QString::fromUtf8(c.text));
-
-    RunSummary cut = summary(4, 0, 0, 0, 0);
-    cut.incomplete = 1;
-    cut.decompressed = 2;
-    cut.cancelled = true;
-    EXPECT_EQ(EndCountsText(cut, false),
-              QString::fromUtf8("Abgebrochen: 4 Bilder geschrieben, 2 Bilder dekomprimiert, 1 Bild "
-                                "ist unvollständig, keine Fehler"));
 }
 
 TEST(FailureList, SummaryCountsWithTheRightPlural) {

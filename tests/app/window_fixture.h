@@ -37,6 +37,7 @@ struct ShellRecord {
     QStringList errors;
     QStringList startedScripts;
     bool runScripts = false; // start them for real, as the desktop does
+    bool urlsOpen = true;    // false: no browser or mail program is set up
 };
 
 class FakeShell : public Shell {
@@ -52,7 +53,10 @@ class FakeShell : public Shell {
         record_->folderAnswers.pop_front();
         return answer;
     }
-    void openUrl(const QUrl& url) override { record_->openedUrls.push_back(url); }
+    bool openUrl(const QUrl& url) override {
+        record_->openedUrls.push_back(url);
+        return record_->urlsOpen;
+    }
     void showError(QWidget*, const QString& text) override { record_->errors << text; }
     void startScript(const QString& script) override {
         record_->startedScripts << script;

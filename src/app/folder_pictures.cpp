@@ -1,0 +1,23 @@
+#include "folder_pictures.h"
+
+#include <QCollator>
+#include <QDirIterator>
+#include <algorithm>
+
+namespace halvorin {
+
+QStringList PicturesBelow(const QString& folder) {
+    QStringList pictures;
+    QDirIterator all(folder, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        const QString suffix = all.fileInfo().suffix().toLower();
+        if (suffix == u"png" || suffix == u"jpg" || suffix == u"gif") pictures << path;
+    }
+    QCollator order;
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(pictures.begin(), pictures.end(), order);
+    return pictures;
+}
+
+} // namespace halvorin
