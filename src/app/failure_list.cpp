@@ -1,9 +1,9 @@
 #include "failure_list.h"
 
+#include "natural_order.h"
 #include "problem_text.h"
 #include "users_file.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -92,11 +92,9 @@ qsizetype FailureList::notProductCount() const {
 std::vector<const FailureList::Entry*> FailureList::sorted() const {
     std::vector<const Entry*> shown;
     for (const Entry& e : entries_) shown.push_back(&e);
-    QCollator byPath;
-    byPath.setNumericMode(true);
-    std::sort(shown.begin(), shown.end(), [&byPath](const Entry* a, const Entry* b) {
+    std::sort(shown.begin(), shown.end(), [](const Entry* a, const Entry* b) {
         if (a->kind != b->kind) return a->kind < b->kind;
-        return byPath.compare(a->path, b->path) < 0;
+        return NaturalLess(a->path, b->path);
     });
     return shown;
 }

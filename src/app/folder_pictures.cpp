@@ -1,6 +1,7 @@
 #include "folder_pictures.h"
 
-#include <QCollator>
+#include "natural_order.h"
+
 #include <QDirIterator>
 #include <algorithm>
 
@@ -14,9 +15,7 @@ QStringList PicturesBelow(const QString& folder) {
         const QString suffix = all.fileInfo().suffix().toLower();
         if (suffix == u"png" || suffix == u"jpg" || suffix == u"gif") pictures << path;
     }
-    QCollator order;
-    order.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(pictures.begin(), pictures.end(), order);
+    std::sort(pictures.begin(), pictures.end(), NaturalLess);
     return pictures;
 }
 

@@ -92,7 +92,7 @@ void ResultsPanel::startRun() {
 void ResultsPanel::addRunPicture(const QString& path, const QImage& preview) {
     runPictures_.append(path);
     if (folder_.isEmpty()) model_->addPicture(path);
-    if (followRun_ && !preview.isNull()) show(preview, path, PngIsSixteenBit(path));
+    if (followRun_ && !preview.isNull()) display(preview, path, PngIsSixteenBit(path));
 }
 
 void ResultsPanel::endRun() {
@@ -129,11 +129,11 @@ void ResultsPanel::openRow(int row) {
         view_->clear(QStringLiteral("Das Bild kann nicht gelesen werden."));
         return;
     }
-    show(loaded.image, path, loaded.sixteenBit);
+    display(loaded.image, path, loaded.sixteenBit);
     list_->setCurrentIndex(model_->index(row));
 }
 
-void ResultsPanel::show(const QImage& image, const QString& path, bool sixteenBit) {
+void ResultsPanel::display(const QImage& image, const QString& path, bool sixteenBit) {
     shownPath_ = path;
     QString name = QFileInfo(path).fileName() +
                    QStringLiteral(" (%1 × %2)").arg(image.width()).arg(image.height());

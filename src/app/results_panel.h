@@ -43,7 +43,7 @@ class ResultsPanel : public QSplitter {
     QString listTitle() const;
 
   private:
-    void show(const QImage& image, const QString& path, bool sixteenBit);
+    void display(const QImage& image, const QString& path, bool sixteenBit);
     void updateTitle();
 
     ThumbnailCache* cache_ = nullptr;

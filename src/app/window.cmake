@@ -12,6 +12,7 @@ add_library(halvorin_app_core STATIC
   main_window_menu.cpp
   main_window_run.cpp
   main_window_status.cpp
+  natural_order.cpp
   picture_image.cpp
   picture_view.cpp
   problem_text.cpp

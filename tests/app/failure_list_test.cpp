@@ -1,7 +1,9 @@
 // The window's words for a failed or kept file, and the list that keeps each such file once.
 #include "failure_list.h"
+#include "natural_order.h"
 #include "problem_text.h"
 #include "qt_translations.h"
+#include "temp_dir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +13,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace halvorin {
+namespace halvorin::test {
 namespace {
 
 ReportedProblem Report(const QString& path, Problem problem, int error = 0,
@@ -133,6 +135,65 @@ TEST(FailureList, AnIncompletePictureWhoseRawFileWasKeptIsListedOnce) {
     }
 }
 
+// Within each group the list goes by path, as a user counts, whatever order files ended in.
+TEST(FailureList, EachGroupIsSortedByPath) {
+    FailureList list;
+    for (const char* path : {"/d/f10.img", "/d/F2.img", "/c/z.img", "/d/f1.img"})
+        list.add(Report(path, Problem::NoImage));
+    list.add(Report("/a/k.img", Problem::Kept, 0, "kept: k"));
+    QStringList paths;
+    for (const FailureList::Entry* e : list.sorted()) paths << e->path;
+    EXPECT_EQ(paths, (QStringList{"/c/z.img", "/d/f1.img", "/d/F2.img", "/d/f10.img", "/a/k.img"}));
+}
+
+// An unreadable folder is listed and counted as a folder, not as a file.
+TEST(FailureList, AnUnreadableFolderIsCalledAFolder) {
+    FailureList list;
+    list.add(Report("/data/locked", Problem::FolderUnreadable, EACCES));
+    list.add(Report("/data/x.img", Problem::NoImage));
+    EXPECT_EQ(list.failedCount(), 2);
+    EXPECT_EQ(list.folderCount(), 1);
+    EXPECT_EQ(list.summary(), "1 Datei konnte nicht konvertiert werden, 1 Ordner konnte nicht "
+                              "gelesen werden");
+    EXPECT_EQ(FailureList::kindText(list.entries()[0]), "Ordner nicht lesbar");
+    EXPECT_EQ(FailureList::kindText(list.entries()[1]), "Kein Bild");
+}
+
+// A second pass reads the .xxx its first pass decompressed; the user has the .imq, and the
+// list names that, saying which file was read.
+TEST(FailureList, ASecondPassFailureNamesTheUsersCompressedFile) {
+    TempDir dir;
+    WriteText(dir / "C1234.IMQ", "compressed");
+    WriteText(dir / "C1234.xxx", "decompressed");
+    WriteText(dir / "C9.xxx", "no .imq beside it");
+    const QString folder = QString::fromStdString(dir.path().string());
+    FailureList list;
+    list.add(Report(folder + "/C1234.xxx", Problem::NoImage));
+    list.add(Report(folder + "/C9.xxx", Problem::NoImage));
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[0].path, folder + "/C1234.IMQ");
+    EXPECT_TRUE(list.entries()[0].reason.endsWith("(gelesen aus der entpackten Datei C1234.xxx)"))
+        << list.entries()[0].reason.toStdString();
+    EXPECT_EQ(list.entries()[1].path, folder + "/C9.xxx");
+    // Reported again under the .xxx, it is still the one entry.
+    list.add(Report(folder + "/C1234.xxx", Problem::Incomplete));
+    EXPECT_EQ(list.entries().size(), 2u);
+}
+
+TEST(NaturalOrder, CountsDigitRunsByValueAndIgnoresCase) {
+    const struct {
+        const char* a;
+        const char* b;
+    } ordered[] = {{"f2", "f10"}, {"F2", "f10"},  {"a", "B"},         {"f9.png", "f10.png"},
+                   {"x", "x1"},   {"f002", "f3"}, {"img7b", "img10a"}};
+    for (const auto& c : ordered) {
+        EXPECT_TRUE(NaturalLess(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(NaturalLess(c.b, c.a)) << c.b << " !< " << c.a;
+    }
+    EXPECT_FALSE(NaturalLess("same", "same"));
+    EXPECT_NE(NaturalLess("f01", "f1"), NaturalLess("f1", "f01")) << "still one order";
+}
+
 TEST(FailureList, SummaryCountsWithTheRightPlural) {
     const struct {
         int failed, incomplete;
@@ -170,4 +231,4 @@ TEST(QtTranslations, GermanLocaleTranslatesQtsOwnTexts) {
 }
 
 } // namespace
-} // namespace halvorin
+} // namespace halvorin::test

@@ -49,9 +49,12 @@ class FakeShell : public Shell {
         record_->promptCaptions << caption;
         record_->promptInitials << initial;
         if (record_->folderAnswers.empty()) return std::nullopt;
-        std::optional<QString> answer = record_->folderAnswers.front();
+        // Taken apart, not copied whole: GCC misreads a copied optional<QString> as unset.
+        const bool given = record_->folderAnswers.front().has_value();
+        const QString folder = record_->folderAnswers.front().value_or(QString());
         record_->folderAnswers.pop_front();
-        return answer;
+        if (!given) return std::nullopt;
+        return folder;
     }
     bool openUrl(const QUrl& url) override {
         record_->openedUrls.push_back(url);
