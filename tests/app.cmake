@@ -13,6 +13,7 @@ halvorin_test(app_tests
     app/picture_image_test.cpp
     app/results_view_test.cpp
     app/run_wiring_test.cpp
+    app/run_end_test.cpp
     app/run_summary_text_test.cpp
     app/settings_paths_test.cpp
     app/status_line_test.cpp

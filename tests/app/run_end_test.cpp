@@ -1,0 +1,144 @@
+// What the window shows when a run has ended, drove through the real window: the run's
+// pictures, nothing stale of an earlier run, and the second pass offered after a first.
+#include "picture_view.h"
+#include "results_model.h"
+#include "results_panel.h"
+#include "window_fixture.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
+
+namespace halvorin::test {
+namespace {
+
+// A whole Galileo frame: a text label ended by a zero byte, then 800 line records of
+// 1000 bytes whose 200-byte prefix opens with the record marker.
+std::vector<std::uint8_t> GalileoFrame() {
+    std::vector<std::uint8_t> bytes(1000 + 800 * 1000, 0x41);
+    bytes[500] = 0;
+    for (std::size_t record = 1000; record < bytes.size(); record += 1000) {
+        bytes[record] = 2;
+        bytes[record + 1] = bytes[record + 2] = bytes[record + 3] = 0;
+        bytes[record + 126] = 30;
+    }
+    return bytes;
+}
+
+// pcdcomp as the script finds it beside the program: writes a small .xxx.
+void InstallFakePcdcomp(const QString& folder) {
+    QDir().mkpath(folder);
+    WriteText(ToStd(folder + "/pcdcomp"), "#!/bin/sh\nprintf x > \"$2\"\n");
+    QFile::setPermissions(folder + "/pcdcomp",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class RunEndTest : public WindowTest {
+  protected:
+    QString galileoFolder() {
+        WriteBytes(dir / "frames/12345.img", GalileoFrame());
+        return Q(dir / "frames");
+    }
+    QString emptyFolder() {
+        QDir().mkpath(Q(dir / "empty"));
+        return Q(dir / "empty");
+    }
+    QString shownMessage() const {
+        return window->results().view().findChild<QLabel*>("Image1")->text();
+    }
+};
+
+// The run's pictures are listed and the last one stays shown; a later run that writes
+// nothing does not leave it on screen as if it were its own.
+TEST_F(RunEndTest, TheRunsPicturesAreListedAndARunWritingNothingShowsNone) {
+    shell->folderAnswers = {galileoFolder(), emptyFolder()};
+    TVoyagermain& w = open();
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.results().model().pictures(), QStringList{Q(dir / "frames/12345.png")});
+    EXPECT_EQ(w.results().listTitle(), "Bilder dieses Laufs: 1");
+    EXPECT_EQ(w.shownPicture().size(), QSize(800, 800));
+    EXPECT_TRUE(w.results().shownName().startsWith(QString::fromUtf8("12345.png (800 × 800)")));
+    EXPECT_TRUE(item("BildindieZiwschenablagekopieren1")->isEnabled());
+    EXPECT_TRUE(item("Vergroessern1")->isEnabled());
+
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: nichts gefunden");
+    EXPECT_TRUE(w.shownPicture().isNull());
+    EXPECT_TRUE(w.results().shownName().isEmpty());
+    EXPECT_EQ(shownMessage(), "Dieser Lauf hat kein Bild geschrieben.");
+    EXPECT_EQ(w.results().model().rowCount(), 0);
+    EXPECT_FALSE(item("BildindieZiwschenablagekopieren1")->isEnabled());
+    EXPECT_FALSE(item("Vergroessern1")->isEnabled());
+}
+
+// "Bilder eines Ordners zeigen" lists a folder's pictures; "Bilder des Laufs" goes back.
+TEST_F(RunEndTest, AFoldersPicturesAndTheRunsCanBeListedInTurn) {
+    shell->folderAnswers = {galileoFolder()};
+    TVoyagermain& w = open();
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    QImage other(3, 3, QImage::Format_Grayscale8);
+    other.fill(9);
+    QDir().mkpath(Q(dir / "shown/deep"));
+    ASSERT_TRUE(other.save(Q(dir / "shown/deep/a.PNG")));
+    ASSERT_TRUE(other.save(Q(dir / "shown/b.jpg")));
+    shell->folderAnswers = {Q(dir / "shown")};
+    item("BildereinesOrdners1")->trigger();
+    ASSERT_TRUE(WaitFor([&w] { return w.results().model().rowCount() == 2; }));
+    EXPECT_EQ(w.results().model().pictures(),
+              (QStringList{Q(dir / "shown/b.jpg"), Q(dir / "shown/deep/a.PNG")}));
+    item("BilderdesLaufs1")->trigger();
+    EXPECT_EQ(w.results().model().pictures(), QStringList{Q(dir / "frames/12345.png")});
+}
+
+// A first pass that finds every image decompressed offers the second pass at once; one
+// click runs it over the same folder, and a failure names the user's own .imq.
+TEST_F(RunEndTest, AFirstPassOffersTheSecondOverTheSameFolder) {
+    WriteBytes(dir / "imq/C0001.IMQ", std::vector<std::uint8_t>(2000, 0x20));
+    WriteText(dir / "imq/C0001.xxx", "not a frame");
+    shell->folderAnswers = {Q(dir / "imq")};
+    TVoyagermain& w = open();
+    item("voyager-pass1")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(shell->startedScripts.isEmpty());
+    EXPECT_EQ(w.windowTitle(), "Nichts zu dekomprimieren: alles schon entpackt");
+    EXPECT_EQ(w.secondPassOffer(),
+              QString::fromUtf8("Weiter mit Voyager Pass 2 für diesen Ordner"));
+
+    w.findChild<QToolButton*>("ZweiterDurchgang")->click();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(shell->promptCaptions.size(), 1) << "no second prompt";
+    EXPECT_TRUE(w.secondPassOffer().isEmpty());
+    ASSERT_EQ(w.failures().entries().size(), 1u);
+    EXPECT_EQ(w.failures().entries()[0].path, Q(dir / "imq/C0001.IMQ"));
+    EXPECT_TRUE(w.failures().entries()[0].reason.contains("C0001.xxx"));
+}
+
+// The script's end offers the second pass; its message does not outlive the next run.
+TEST_F(RunEndTest, TheScriptsEndOffersTheSecondPassAndItsMessageGoesWithTheNextRun) {
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    shell->runScripts = true;
+    InstallFakePcdcomp(Q(dir / "bin"));
+    WriteBytes(dir / "imq/C0001.IMQ", std::vector<std::uint8_t>(2000, 0x20));
+    shell->folderAnswers = {Q(dir / "imq"), galileoFolder()};
+    TVoyagermain& w = open();
+    item("viking-orbiter-pass1")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.windowTitle(), "1 von 1 Dateien werden dekomprimiert");
+    EXPECT_TRUE(w.secondPassOffer().isEmpty()) << "not before the script has run";
+    ASSERT_TRUE(WaitFor([&w] { return w.windowTitle() == "Dekomprimierung beendet."; }));
+    EXPECT_EQ(w.secondPassOffer(),
+              QString::fromUtf8("Weiter mit Viking Orbiter 2 Pass für diesen Ordner"));
+    EXPECT_TRUE(w.statusText().contains("Dekomprimierung beendet")) << w.statusText().toStdString();
+
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.statusText(), "1 Bild geschrieben, keine Fehler");
+    EXPECT_TRUE(w.secondPassOffer().isEmpty());
+}
+
+} // namespace
+} // namespace halvorin::test
