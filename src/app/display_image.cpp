@@ -51,14 +51,18 @@ LoadedPicture LoadPicture(const QString& path) {
 QImage LoadThumbnail(const QString& path, int side) {
     QImageReader reader(path);
     const QSize full = reader.size();
-    // Formats that can decode at a smaller size (JPEG) do so; the others are scaled after.
-    if (full.isValid() && (full.width() > side || full.height() > side)) {
-        QSize scaled = full.scaled(side, side, Qt::KeepAspectRatio);
-        reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+    const bool large = full.isValid() && (full.width() > side || full.height() > side);
+    const QSize scaled = full.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // 16-bit samples are stretched before they are scaled: scaling first would fold them
+    // into 8 bits as they are, and a picture of 12-bit samples would band.
+    if (reader.imageFormat() == QImage::Format_Grayscale16) {
+        const QImage shown = ForDisplay(reader.read());
+        if (shown.isNull() || !large) return shown;
+        return shown.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
-    return ForDisplay(image);
+    // Formats that can decode at a smaller size (JPEG) do so; the others are scaled after.
+    if (large) reader.setScaledSize(scaled);
+    return reader.read();
 }
 
 QString SixteenBitNote() {

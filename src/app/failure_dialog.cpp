@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace halvorin {
@@ -20,20 +22,40 @@ namespace {
 enum Column { kPath, kResult, kReason };
 constexpr int kTextRole = Qt::UserRole; // the row's line as it is copied
 
-QTreeWidget* MakeTable() {
-    auto* table = new QTreeWidget;
+// Draws its column on one line, shortened in the middle where it is too long.
+class MiddleElided : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+        option->features &= ~QStyleOptionViewItem::WrapText;
+    }
+};
+
+QTableWidget* MakeTable() {
+    auto* table = new QTableWidget(0, 3);
     table->setObjectName(QStringLiteral("FehlerlisteTabelle"));
-    table->setHeaderLabels(
+    table->setHorizontalHeaderLabels(
         {QStringLiteral("Datei"), QStringLiteral("Ergebnis"), QStringLiteral("Grund")});
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // A long path keeps its start and its file name; each cell's tooltip holds it whole.
-    table->setTextElideMode(Qt::ElideMiddle);
-    table->header()->setStretchLastSection(true);
-    table->header()->resizeSection(kPath, 380);
-    table->header()->resizeSection(kResult, 130);
+    // A reason wraps onto as many lines as it needs; a long path keeps its start and its
+    // file name, shortened in the middle (whole in its tooltip and in what is copied).
+    table->setWordWrap(true);
+    table->setItemDelegateForColumn(kPath, new MiddleElided(table));
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->resizeSection(kPath, 360);
+    table->horizontalHeader()->resizeSection(kResult, 120);
+    // The reasons' lines follow the columns' widths.
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, table,
+                     &QTableView::resizeRowsToContents);
     return table;
 }
 
@@ -65,20 +87,25 @@ FailureDialog::FailureDialog(QWidget* parent) : QDialog(parent) {
 void FailureDialog::showList(const FailureList& list) {
     summary_->setText(list.empty() ? QStringLiteral("Der letzte Lauf hatte keine Fehler.")
                                    : list.summary() + u'.');
-    table_->clear();
     const std::vector<const FailureList::Entry*> entries = list.sorted();
-    for (const FailureList::Entry* e : entries) {
-        const QString path = QDir::toNativeSeparators(e->path);
-        auto* row = new QTreeWidgetItem({path, FailureList::kindText(*e), e->reason});
-        row->setToolTip(kPath, path);
-        row->setToolTip(kReason, e->reason);
-        row->setData(kPath, kTextRole, FailureList::text({e}));
-        table_->addTopLevelItem(row);
+    table_->setRowCount(static_cast<int>(entries.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const FailureList::Entry& e = *entries[static_cast<std::size_t>(row)];
+        auto* path = new QTableWidgetItem(QDir::toNativeSeparators(e.path));
+        path->setToolTip(path->text());
+        path->setData(kTextRole, FailureList::text({&e}));
+        table_->setItem(row, kPath, path);
+        table_->setItem(row, kResult, new QTableWidgetItem(FailureList::kindText(e)));
+        table_->setItem(row, kReason, new QTableWidgetItem(e.reason));
     }
+    table_->resizeRowsToContents();
     text_ = FailureList::text(entries);
     show();
     raise();
     activateWindow();
+    // The last column has its width only once the dialog is laid out: the reasons' lines
+    // are counted again then.
+    QTimer::singleShot(0, table_, &QTableView::resizeRowsToContents);
 }
 
 QString FailureDialog::shownText() const {
@@ -91,9 +118,9 @@ void FailureDialog::copyAll() {
 
 void FailureDialog::copySelected() {
     QString text;
-    for (int i = 0; i < table_->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* row = table_->topLevelItem(i); row->isSelected())
-            text += row->data(kPath, kTextRole).toString();
+    for (int row = 0; row < table_->rowCount(); ++row)
+        if (table_->item(row, kPath)->isSelected())
+            text += table_->item(row, kPath)->data(kTextRole).toString();
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 

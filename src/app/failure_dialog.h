@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QLabel;
-class QTreeWidget;
+class QTableWidget;
 
 namespace halvorin {
 
@@ -23,7 +23,7 @@ class FailureDialog : public QDialog {
     void showList(const FailureList& list);
     // What is copied: one line a row, the native path, a tab, the reason.
     QString shownText() const;
-    QTreeWidget& table() { return *table_; }
+    QTableWidget& table() { return *table_; }
 
   public slots:
     void copyAll();
@@ -31,7 +31,7 @@ class FailureDialog : public QDialog {
 
   private:
     QLabel* summary_ = nullptr;
-    QTreeWidget* table_ = nullptr;
+    QTableWidget* table_ = nullptr;
     QString text_;
 };
 

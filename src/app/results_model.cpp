@@ -8,7 +8,8 @@
 namespace halvorin {
 
 ResultsModel::ResultsModel(ThumbnailCache& cache, QObject* parent)
-    : QAbstractListModel(parent), cache_(cache) {
+    : QAbstractListModel(parent), cache_(cache), placeholder_(cache.side(), cache.side()) {
+    placeholder_.fill(Qt::transparent);
     connect(&cache_, &ThumbnailCache::ready, this, &ResultsModel::thumbnailReady);
 }
 
@@ -51,7 +52,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return path;
     case Qt::DecorationRole:
         if (const QPixmap* thumbnail = cache_.find(path)) return *thumbnail;
-        return {};
+        return placeholder_;
     default:
         return {};
     }

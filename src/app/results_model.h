@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPixmap>
 #include <QStringList>
 
 namespace halvorin {
@@ -32,6 +33,8 @@ class ResultsModel : public QAbstractListModel {
     ThumbnailCache& cache_;
     QStringList paths_;
     QHash<QString, int> rows_;
+    // Shown until a thumbnail is made: every cell has its full size from the start.
+    QPixmap placeholder_;
 };
 
 } // namespace halvorin

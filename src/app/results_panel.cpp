@@ -56,6 +56,7 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
     name_->setObjectName(QStringLiteral("BildName"));
     name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name_->setWordWrap(true);
+    name_->hide(); // until a picture is shown
     view_ = new PictureView;
     view_->clear(QStringLiteral("Wählen Sie einen Befehl aus dem Menü und einen Ordner: die "
                                 "Bilder erscheinen hier."));
@@ -86,6 +87,7 @@ void ResultsPanel::startRun() {
     followRun_ = true;
     shownPath_.clear();
     name_->clear();
+    name_->hide();
     view_->clear(QStringLiteral("Noch kein Bild in diesem Lauf."));
 }
 
@@ -100,6 +102,7 @@ void ResultsPanel::endRun() {
     followRun_ = false;
     if (runPictures_.isEmpty()) {
         name_->clear();
+        name_->hide();
         view_->clear(QStringLiteral("Dieser Lauf hat kein Bild geschrieben."));
         return;
     }
@@ -126,6 +129,7 @@ void ResultsPanel::openRow(int row) {
     if (loaded.image.isNull()) {
         shownPath_ = path;
         name_->setText(QDir::toNativeSeparators(path));
+        name_->show();
         view_->clear(QStringLiteral("Das Bild kann nicht gelesen werden."));
         return;
     }
@@ -139,6 +143,7 @@ void ResultsPanel::display(const QImage& image, const QString& path, bool sixtee
                    QStringLiteral(" (%1 × %2)").arg(image.width()).arg(image.height());
     if (sixteenBit) name += QStringLiteral(". ") + SixteenBitNote();
     name_->setText(name);
+    name_->show();
     name_->setToolTip(QDir::toNativeSeparators(path));
     view_->setPicture(image);
 }

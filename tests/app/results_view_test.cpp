@@ -75,7 +75,8 @@ TEST_F(ResultsViewTest, AFolderOfHundredsIsListedAndOnlyTheThumbnailsInSightAreM
               QStringLiteral("Bilder in %1: 300").arg(QDir::toNativeSeparators(folder)));
 
     const QModelIndex first = panel.model().index(0);
-    ASSERT_TRUE(WaitFor([&] { return !panel.model().data(first, Qt::DecorationRole).isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return panel.thumbnails().find(pictures[0]) != nullptr; }));
+    EXPECT_EQ(panel.model().data(first, Qt::DecorationRole).value<QPixmap>().size(), QSize(40, 30));
     int made = 0;
     for (int row = 0; row < kPictures; ++row)
         made += panel.thumbnails().find(pictures[row]) != nullptr ? 1 : 0;
