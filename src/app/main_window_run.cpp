@@ -171,7 +171,11 @@ void TVoyagermain::runEnded() {
     if (!unusedScriptFolder_.isEmpty()) RemoveScriptFolder(unusedScriptFolder_);
     unusedScriptFolder_.clear();
     previewPace_.stop();
-    results_->endRun();
+    // A first pass makes no pictures: its second pass does.
+    results_->endRun(runCommand_ && runCommand_->decompress
+                         ? QStringLiteral("Der erste Durchgang schreibt keine Bilder; sie "
+                                          "entstehen im zweiten Durchgang.")
+                         : QStringLiteral("Dieser Lauf hat kein Bild geschrieben."));
     setRunning(false);
     emit runFinished();
 }

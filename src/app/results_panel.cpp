@@ -97,13 +97,13 @@ void ResultsPanel::addRunPicture(const QString& path, const QImage& preview) {
     if (followRun_ && !preview.isNull()) display(preview, path, PngIsSixteenBit(path));
 }
 
-void ResultsPanel::endRun() {
+void ResultsPanel::endRun(const QString& nothing) {
     if (!followRun_) return;
     followRun_ = false;
     if (runPictures_.isEmpty()) {
         name_->clear();
         name_->hide();
-        view_->clear(QStringLiteral("Dieser Lauf hat kein Bild geschrieben."));
+        view_->clear(nothing);
         return;
     }
     // The preview shown may be an earlier picture than the run's last.

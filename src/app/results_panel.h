@@ -27,8 +27,8 @@ class ResultsPanel : public QSplitter {
     // copied one (it copies only when the window is ready for the next).
     void addRunPicture(const QString& path, const QImage& preview);
     // The run has ended: the last picture it wrote stays shown, or, when it wrote none,
-    // the view says so instead of keeping an earlier run's picture.
-    void endRun();
+    // the view says so (nothing) instead of keeping an earlier run's picture.
+    void endRun(const QString& nothing);
     void showFolder(const QString& folder, const QStringList& pictures);
     void showRunPictures();
     // Shows the listed picture read from its file.

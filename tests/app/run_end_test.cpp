@@ -1,12 +1,16 @@
-// What the window shows when a run has ended, drove through the real window: the run's
+// What the window shows when a run has ended, driven through the real window: the run's
 // pictures, nothing stale of an earlier run, and the second pass offered after a first.
+#include "failure_dialog.h"
 #include "picture_view.h"
 #include "results_model.h"
 #include "results_panel.h"
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace halvorin::test {
@@ -43,6 +47,7 @@ class RunEndTest : public WindowTest {
         QDir().mkpath(Q(dir / "empty"));
         return Q(dir / "empty");
     }
+    QString png() const { return Q(dir / "frames/12345.png"); }
     QString shownMessage() const {
         return window->results().view().findChild<QLabel*>("Image1")->text();
     }
@@ -138,6 +143,108 @@ TEST_F(RunEndTest, TheScriptsEndOffersTheSecondPassAndItsMessageGoesWithTheNextR
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(w.statusText(), "1 Bild geschrieben, keine Fehler");
     EXPECT_TRUE(w.secondPassOffer().isEmpty());
+}
+
+// Files that gave no picture: each once, its reason without the path, counted at the end and
+// listed where the user can read and copy them.
+TEST_F(RunEndTest, FailedFilesAreCountedAndListedEachOnce) {
+    QDir().mkpath(Q(dir / "frames"));
+    WriteBytes(dir / "frames/12345.img", GalileoFrame());
+    for (const char* name : {"12346.img", "12347.img"})
+        std::filesystem::create_symlink(dir / "nowhere", dir / "frames" / name);
+    shell->folderAnswers = {Q(dir / "frames")};
+    TVoyagermain& w = open();
+    EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: 1 Bild geschrieben, 2 Dateien konnten "
+                               "nicht konvertiert werden");
+    EXPECT_TRUE(w.statusText().contains("2 Dateien konnten nicht konvertiert werden"))
+        << w.statusText().toStdString();
+    EXPECT_TRUE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+    ASSERT_EQ(w.failures().entries().size(), 2u);
+    for (const FailureList::Entry& entry : w.failures().entries()) {
+        EXPECT_TRUE(entry.path.endsWith("12346.img") || entry.path.endsWith("12347.img"));
+        EXPECT_FALSE(entry.reason.contains(entry.path)) << entry.reason.toStdString();
+        EXPECT_FALSE(entry.reason.contains("frames")) << entry.reason.toStdString();
+    }
+
+    item("Fehlerliste1")->trigger();
+    auto* dialog = w.findChild<FailureDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    const QString shown = dialog->shownText();
+    EXPECT_EQ(shown.count("12346.img"), 1);
+    EXPECT_EQ(shown.count("12347.img"), 1);
+    EXPECT_FALSE(shown.contains("12345.img"));
+    dialog->findChild<QPushButton*>("AllesKopieren")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), shown);
+
+    // The next run starts a list of its own.
+    shell->folderAnswers = {Q(dir / "empty")};
+    QDir().mkpath(Q(dir / "empty"));
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(w.failures().empty());
+    EXPECT_TRUE(w.statusText().startsWith("Nichts gefunden")) << w.statusText().toStdString();
+    EXPECT_FALSE(item("Fehlerliste1")->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+}
+
+// With deletion on, the end of the run tells what went and what stayed, and the list holds
+// each kept file with its reason. A file of another mission under the product's name is
+// refused: not drawn, kept, and counted apart from the failures.
+TEST_F(RunEndTest, ADeletionRunCountsKeptAndRefusedFilesApartFromFailures) {
+    const QString folder = galileoFolder();
+    // Write-protected: whatever its decoder proves, the gate keeps it.
+    std::filesystem::permissions(dir / "frames/12345.img", std::filesystem::perms::owner_read);
+    WriteBytes(dir / "frames/99999.img", std::vector<std::uint8_t>(4000, 0));
+    shell->folderAnswers = {folder};
+    TVoyagermain& w = open();
+    item("rohdatenloeschen")->trigger();
+    item("Pause1")->trigger();
+    item("galileo")->trigger();
+    Settle(100);
+    ASSERT_TRUE(w.runActive());
+    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
+    item("Pause1")->trigger();
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_TRUE(QFile::exists(png()));
+    EXPECT_TRUE(QFile::exists(Q(dir / "frames/12345.img")));
+    EXPECT_TRUE(QFile::exists(Q(dir / "frames/99999.img")));
+    EXPECT_FALSE(QFile::exists(Q(dir / "frames/99999.png")));
+    EXPECT_EQ(w.statusText(),
+              QString::fromUtf8(
+                  "1 Bild geschrieben, keine Fehler. Rohdateien: 0 gelöscht, 1 behalten (Gründe in "
+                  "der Fehlerliste). 1 Datei gehört nicht zu diesem Produkt (behalten)"));
+    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
+    EXPECT_EQ(w.failures().failedCount(), 0);
+    EXPECT_EQ(w.failures().keptCount(), 1);
+    EXPECT_EQ(w.failures().notProductCount(), 1);
+    EXPECT_TRUE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
+
+    item("Fehlerliste1")->trigger();
+    const QStringList lines =
+        w.findChild<FailureDialog*>()->shownText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(Q(dir / "frames/12345.img") + "\tBehalten: "))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], Q(dir / "frames/99999.img") +
+                            "\tKeine Datei dieses Produkts; nicht konvertiert, behalten");
+
+    // Switched off, the next run says nothing of deletion.
+    item("rohdatenloeschen")->trigger();
+    EXPECT_TRUE(w.deletionText().isEmpty());
+    std::filesystem::remove(dir / "frames/99999.img");
+    shell->folderAnswers = {folder};
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    // The picture is there already: nothing written, and nothing said of deletion.
+    EXPECT_TRUE(w.statusText().startsWith("0 Bilder geschrieben, "))
+        << w.statusText().toStdString();
+    EXPECT_TRUE(w.statusText().endsWith("keine Fehler")) << w.statusText().toStdString();
 }
 
 } // namespace
