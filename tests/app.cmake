@@ -15,6 +15,7 @@ halvorin_test(app_tests
     app/run_wiring_test.cpp
     app/run_end_test.cpp
     app/run_summary_text_test.cpp
+    app/run_worker_test.cpp
     app/settings_paths_test.cpp
     app/status_line_test.cpp
     app/stored_options_test.cpp
