@@ -7,10 +7,10 @@
 
 namespace halvorin {
 
-QStringList PicturesBelow(const QString& folder) {
+QStringList PicturesBelow(const QString& folder, const std::atomic<bool>* stop) {
     QStringList pictures;
     QDirIterator all(folder, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
-    while (all.hasNext()) {
+    while (all.hasNext() && !(stop && *stop)) {
         const QString path = all.next();
         const QString suffix = all.fileInfo().suffix().toLower();
         if (suffix == u"png" || suffix == u"jpg" || suffix == u"gif") pictures << path;

@@ -50,9 +50,8 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     previewPace_.setSingleShot(true);
     previewPace_.setInterval(kPreviewMilliseconds);
     connect(&previewPace_, &QTimer::timeout, worker_, &RunWorker::wantPreview);
-    connect(&folderScan_, &QFutureWatcher<QStringList>::finished, this, [this] {
-        results_->showFolder(folderScan_.property("folder").toString(), folderScan_.result());
-    });
+    connect(&folderScan_, &QFutureWatcher<QStringList>::finished, this,
+            [this] { results_->showFolder(scannedFolder_, folderScan_.result()); });
 
     connect(worker_, &RunWorker::captionChanged, this, &TVoyagermain::showCaption);
     connect(worker_, &RunWorker::progressChanged, this, &TVoyagermain::showProgress);
@@ -76,6 +75,7 @@ TVoyagermain::~TVoyagermain() {
     // The run's threads report to this window; they must be gone before it is.
     worker_->control().cancel();
     worker_->wait();
+    stopScan_ = true;
     folderScan_.waitForFinished();
 }
 
@@ -256,9 +256,9 @@ void TVoyagermain::BildereinesOrdnersClick() {
         shell_->chooseFolder(this, QStringLiteral("Ordner mit Bildern wählen"),
                              Lastdir.isEmpty() ? QDir::homePath() : Lastdir);
     if (!folder) return;
-    const QString chosen = QDir::cleanPath(*folder);
-    folderScan_.setProperty("folder", chosen);
-    folderScan_.setFuture(QtConcurrent::run([chosen] { return PicturesBelow(chosen); }));
+    scannedFolder_ = QDir::cleanPath(*folder);
+    folderScan_.setFuture(QtConcurrent::run(
+        [this, chosen = scannedFolder_] { return PicturesBelow(chosen, &stopScan_); }));
 }
 
 } // namespace halvorin

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -165,6 +166,8 @@ class TVoyagermain : public QMainWindow {
     int scriptsRunning_ = 0;
     QTimer previewPace_; // a new preview at most this often: the run copies no picture it drops
     QFutureWatcher<QStringList> folderScan_;
+    QString scannedFolder_;
+    std::atomic<bool> stopScan_{false}; // the window closes: a long folder walk ends early
 
     SettingsPaths& paths_;
     QString programFile_;

@@ -8,15 +8,15 @@
 namespace halvorin {
 namespace {
 
-// Enough for a screenful of thumbnails several times over; a thumbnail is a few KiB.
-constexpr int kCachedThumbnails = 4000;
+// Thumbnails kept, counted in KiB: a few thousand, many screenfuls.
+constexpr int kCachedKiB = 64 * 1024;
 // Requests beyond these wait for nobody: the user has scrolled on.
 constexpr std::size_t kQueuedRequests = 400;
 
 } // namespace
 
 ThumbnailCache::ThumbnailCache(int side, QObject* parent)
-    : QObject(parent), side_(side), cache_(kCachedThumbnails) {
+    : QObject(parent), side_(side), cache_(kCachedKiB) {
     // Thumbnails are made beside a run, never instead of it: one thread, at low priority.
     pool_.setMaxThreadCount(1);
     pool_.setThreadPriority(QThread::LowPriority);
@@ -79,7 +79,9 @@ void ThumbnailCache::work() {
 
 void ThumbnailCache::store(const QString& path, const QImage& thumbnail) {
     if (!waiting_.remove(path)) return; // forgotten meanwhile
-    cache_.insert(path, new QPixmap(QPixmap::fromImage(thumbnail)));
+    auto* pixmap = new QPixmap(QPixmap::fromImage(thumbnail));
+    const qint64 bytes = qint64(pixmap->width()) * pixmap->height() * pixmap->depth() / 8;
+    cache_.insert(path, pixmap, static_cast<qsizetype>(bytes / 1024 + 1));
     emit ready(path);
 }
 

@@ -78,6 +78,24 @@ TEST_F(RunEndTest, TheRunsPicturesAreListedAndARunWritingNothingShowsNone) {
     EXPECT_FALSE(item("Vergroessern1")->isEnabled());
 }
 
+// A frame cut off halfway is drawn and written, and counted apart from complete pictures.
+TEST_F(RunEndTest, AnIncompletePictureIsCountedApart) {
+    std::vector<std::uint8_t> cut = GalileoFrame();
+    cut.resize(1000 + 400 * 1000);
+    WriteBytes(dir / "cut/54321.img", cut);
+    shell->folderAnswers = {Q(dir / "cut")};
+    TVoyagermain& w = open();
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(w.windowTitle(),
+              QString::fromUtf8("Konvertierung beendet: 0 Bilder geschrieben, 1 Bild ist "
+                                "unvollständig, keine Fehler"));
+    EXPECT_EQ(w.statusText(), QString::fromUtf8("0 Bilder geschrieben, 1 Bild ist unvollständig, "
+                                                "keine Fehler"));
+    EXPECT_EQ(w.results().model().pictures(), QStringList{Q(dir / "cut/54321.png")});
+    EXPECT_TRUE(item("Fehlerliste1")->isEnabled());
+}
+
 // "Bilder eines Ordners zeigen" lists a folder's pictures; "Bilder des Laufs" goes back.
 TEST_F(RunEndTest, AFoldersPicturesAndTheRunsCanBeListedInTurn) {
     shell->folderAnswers = {galileoFolder()};
