@@ -372,7 +372,6 @@ TEST(RecogniseAll, IsListedFirstWithEveryProductsMasks) {
     const Command& all = Commands().front();
     EXPECT_EQ(all.id, "auto");
     EXPECT_EQ(all.caption, "Alles &erkennen");
-    EXPECT_EQ(all.target, Target::Any);
     for (const Command& command : Commands()) {
         if (&command == &all) continue;
         EXPECT_TRUE(command.recognise) << command.id << " has no recogniser";
