@@ -1,8 +1,11 @@
 #include "failure_list.h"
 
+#include "natural_order.h"
 #include "problem_text.h"
+#include "users_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace halvorin {
@@ -21,13 +24,29 @@ FailureList::Kind KindOf(Problem problem) {
     }
 }
 
+// The user's own file is named; the reason says which file was read.
+FailureList::Entry EntryFor(const ReportedProblem& problem) {
+    const bool folder = problem.problem == Problem::FolderUnreadable;
+    FailureList::Entry entry{problem.path,
+                             ProblemText(problem),
+                             KindOf(problem.problem),
+                             problem.structured,
+                             problem.problem == Problem::Kept,
+                             folder};
+    if (folder) return entry;
+    entry.path = UsersOwnFile(problem.path);
+    if (entry.path != problem.path)
+        entry.reason += QStringLiteral(" (gelesen aus der entpackten Datei %1)")
+                            .arg(QFileInfo(problem.path).fileName());
+    return entry;
+}
+
 } // namespace
 
 void FailureList::add(const ReportedProblem& problem) {
-    Entry entry{problem.path, ProblemText(problem), KindOf(problem.problem), problem.structured,
-                problem.problem == Problem::Kept};
+    Entry entry = EntryFor(problem);
     const auto same = std::find_if(entries_.begin(), entries_.end(),
-                                   [&](const Entry& e) { return e.path == problem.path; });
+                                   [&](const Entry& e) { return e.path == entry.path; });
     if (same == entries_.end()) {
         entries_.push_back(std::move(entry));
         return;
@@ -53,6 +72,10 @@ qsizetype FailureList::failedCount() const {
     return count(Kind::Failed);
 }
 
+qsizetype FailureList::folderCount() const {
+    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.folder; });
+}
+
 qsizetype FailureList::incompleteCount() const {
     return count(Kind::Incomplete);
 }
@@ -66,22 +89,50 @@ qsizetype FailureList::notProductCount() const {
     return count(Kind::NotThisProduct);
 }
 
-QString FailureList::text() const {
+std::vector<const FailureList::Entry*> FailureList::sorted() const {
     std::vector<const Entry*> shown;
     for (const Entry& e : entries_) shown.push_back(&e);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const Entry* a, const Entry* b) { return a->kind < b->kind; });
+    std::sort(shown.begin(), shown.end(), [](const Entry* a, const Entry* b) {
+        if (a->kind != b->kind) return a->kind < b->kind;
+        return NaturalLess(a->path, b->path);
+    });
+    return shown;
+}
+
+QString FailureList::text() const {
+    return text(sorted());
+}
+
+QString FailureList::text(const std::vector<const Entry*>& entries) {
     QString text;
-    for (const Entry* e : shown)
+    for (const Entry* e : entries)
         text += QDir::toNativeSeparators(e->path) + u'\t' + e->reason + u'\n';
     return text;
 }
 
+QString FailureList::kindText(const Entry& entry) {
+    if (entry.folder) return QStringLiteral("Ordner nicht lesbar");
+    switch (entry.kind) {
+    case Kind::Failed:
+        return QStringLiteral("Kein Bild");
+    case Kind::Incomplete:
+        return QStringLiteral("Unvollständig");
+    case Kind::Kept:
+        return QStringLiteral("Behalten");
+    case Kind::NotThisProduct:
+        return QStringLiteral("Anderes Produkt");
+    }
+    return {};
+}
+
 QString FailureList::summary() const {
     QStringList parts;
-    if (const qsizetype failed = failedCount(); failed > 0)
+    if (const qsizetype failed = failedCount() - folderCount(); failed > 0)
         parts << CountText(failed, QStringLiteral("Datei konnte nicht konvertiert werden"),
                            QStringLiteral("Dateien konnten nicht konvertiert werden"));
+    if (const qsizetype folders = folderCount(); folders > 0)
+        parts << CountText(folders, QStringLiteral("Ordner konnte nicht gelesen werden"),
+                           QStringLiteral("Ordner konnten nicht gelesen werden"));
     if (const qsizetype incomplete = incompleteCount(); incomplete > 0)
         parts << CountText(incomplete, QStringLiteral("Bild ist unvollständig"),
                            QStringLiteral("Bilder sind unvollständig"));

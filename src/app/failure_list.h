@@ -18,12 +18,13 @@ class FailureList {
     enum class Kind { Failed, Incomplete, Kept, NotThisProduct };
 
     struct Entry {
-        QString path;
+        QString path; // as the user knows the file: the .imq a second pass's .xxx came from
         QString reason;
         Kind kind = Kind::Failed;
         bool structured = true;
         // "Delete raw data" was on and the raw file stayed, whatever else befell it.
         bool rawKept = false;
+        bool folder = false; // an unreadable folder, not a file
     };
 
     void clear() { entries_.clear(); }
@@ -31,14 +32,20 @@ class FailureList {
 
     const std::vector<Entry>& entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
-    qsizetype failedCount() const;     // files without a picture
+    qsizetype failedCount() const;     // files without a picture, and unreadable folders
+    qsizetype folderCount() const;     // unreadable folders
     qsizetype incompleteCount() const; // pictures from an image that ended early
     qsizetype keptCount() const;       // raw files kept with deletion on, incomplete ones too
     qsizetype notProductCount() const; // files the command's recogniser refused
 
-    // The list as the user copies it: one file a line, native path, a tab, the reason;
-    // failures first, then incomplete pictures, kept files and files of another product.
+    // The entries as the list shows them: failures first, then incomplete pictures, kept
+    // files and files of another product, each group sorted by path.
+    std::vector<const Entry*> sorted() const;
+    // The list as the user copies it: one file a line, native path, a tab, the reason.
     QString text() const;
+    static QString text(const std::vector<const Entry*>& entries);
+    // The group's word in the list's result column.
+    static QString kindText(const Entry& entry);
     // What the status bar says of the list; empty when it is empty.
     QString summary() const;
 

@@ -10,14 +10,50 @@
 #include <QDir>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef HALVORIN_HAVE_ABOUT
 #include "infodialog.h"
 #endif
 
+namespace {
+
+// Said, in German and English, wherever the window cannot open; the same conversions run
+// without one.
+void NoDisplay() {
+    std::fputs("halvorin: keine grafische Anzeige gefunden, ohne Fenster konvertiert "
+               "halvorin-cli (halvorin-cli --help) / no graphical display found; "
+               "halvorin-cli converts without a window\n",
+               stderr);
+    std::exit(1);
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt ends the process with an abort when no platform plugin can start, after handing its
+// message to the message handler: the handler ends it first, with our message. Other
+// messages go on to Qt's own handler.
+void FatalBeforeTheWindow(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    if (type == QtFatalMsg) NoDisplay();
+    if (qtHandler) qtHandler(type, context, message);
+}
+
+// Where the platform would be X11 or Wayland but neither names a display, Qt is not asked.
+bool DisplayNamed() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     using namespace halvorin;
+    if (!DisplayNamed()) NoDisplay();
+    qtHandler = qInstallMessageHandler(FatalBeforeTheWindow);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     InstallQtTranslations(app);
 
     // The settings folders are fixed before the program names itself or opens a window;

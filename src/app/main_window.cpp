@@ -2,12 +2,10 @@
 
 #include "build_settings.h"
 #include "failure_dialog.h"
+#include "folder_pictures.h"
 #include "ini_file.h"
-#include "main_menu.h"
-#include "path_text.h"
-#include "problem_text.h"
-#include "script_watch.h"
-#include "status_line.h"
+#include "picture_view.h"
+#include "results_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,15 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMenuBar>
-#include <QProgressBar>
-#include <QScrollArea>
-#include <QStatusBar>
-#include <QTimer>
-#include <QToolButton>
-#include <QUrl>
-#include <exception>
+#include <QtConcurrent/QtConcurrentRun>
 
 #ifdef HALVORIN_HAVE_ABOUT
 #include "infodialog.h"
@@ -35,12 +25,8 @@ namespace {
 
 constexpr QSize kDesignSize(862, 926);
 constexpr QPoint kDesignPosition(332, 155);
-
-const Command* FindCommandByHandler(const char* handler) {
-    for (const Command& command : Commands())
-        if (!command.decompress && command.handler == handler) return &command;
-    return nullptr;
-}
+constexpr int kPreviewMilliseconds = 100;
+constexpr double kZoomStep = 1.25;
 
 } // namespace
 
@@ -54,50 +40,18 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     resize(kDesignSize);
     move(kDesignPosition);
 
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(Image1);
-    scroll->setWidgetResizable(false);
-    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setCentralWidget(scroll);
-
-    // The run's outcome lives in a label of its own, not in a passing message, which any
-    // menu item's status tip would wipe.
-    status_ = new StatusLine;
-    status_->setObjectName(QStringLiteral("Status"));
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    statusBar()->addWidget(status_, 1);
-    failureButton_ = new QToolButton;
-    failureButton_->setObjectName(QStringLiteral("FehlerlisteButton"));
-    failureButton_->setText(QStringLiteral("Fehlerliste..."));
-    failureButton_->setAutoRaise(true);
-    failureButton_->hide();
-    connect(failureButton_, &QToolButton::clicked, this, &TVoyagermain::Fehlerliste1Click);
-    statusBar()->addPermanentWidget(failureButton_);
-    progress_ = new QProgressBar;
-    progress_->setMaximumWidth(240);
-    progress_->hide();
-    statusBar()->addPermanentWidget(progress_);
-    // Deleting the user's raw data is never a setting to forget: it is named for as long
-    // as it is on, at the bar's far end, where nothing else moves it.
-    deletionNote_ = new QLabel(QStringLiteral("Rohdaten werden gelöscht"));
-    deletionNote_->setObjectName(QStringLiteral("RohdatenLoeschenHinweis"));
-    deletionNote_->setToolTip(
-        QStringLiteral("Einstellungen > Rohdaten nach Konvertieren löschen ist eingeschaltet: "
-                       "eine Rohdatei wird gelöscht, sobald ihr vollständiges Bild auf der "
-                       "Platte ist. Was sich nicht belegen lässt, bleibt und steht mit dem "
-                       "Grund in der Fehlerliste."));
-    QFont bold = deletionNote_->font();
-    bold.setBold(true);
-    deletionNote_->setFont(bold);
-    deletionNote_->hide();
-    statusBar()->addPermanentWidget(deletionNote_);
-
+    results_ = new ResultsPanel;
+    setCentralWidget(results_);
+    buildStatusBar();
     buildMenu();
-    // toggled, not triggered: the stored setting checks the item without a click.
-    connect(item("rohdatenloeschen"), &QAction::toggled, deletionNote_, &QLabel::setVisible);
+    connect(&results_->view(), &PictureView::fitChanged, item("Einpassen1"), &QAction::setChecked);
+    connect(&results_->view(), &PictureView::pictureChanged, this, &TVoyagermain::updateItems);
+
+    previewPace_.setSingleShot(true);
+    previewPace_.setInterval(kPreviewMilliseconds);
+    connect(&previewPace_, &QTimer::timeout, worker_, &RunWorker::wantPreview);
+    connect(&folderScan_, &QFutureWatcher<QStringList>::finished, this,
+            [this] { results_->showFolder(scannedFolder_, folderScan_.result()); });
 
     connect(worker_, &RunWorker::captionChanged, this, &TVoyagermain::showCaption);
     connect(worker_, &RunWorker::progressChanged, this, &TVoyagermain::showProgress);
@@ -105,7 +59,7 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     connect(worker_, &RunWorker::problemReported, this, &TVoyagermain::addProblem);
     connect(worker_, &RunWorker::runFailed, this, &TVoyagermain::showRunFailure);
     connect(worker_, &RunWorker::scriptWritten, this, &TVoyagermain::startScript);
-    connect(worker_, &RunWorker::conversionEnded, this, &TVoyagermain::showEndCounts);
+    connect(worker_, &RunWorker::ended, this, &TVoyagermain::showRunEnd);
     connect(worker_, &RunWorker::finished, this, &TVoyagermain::runEnded);
 
     MoveSettingsToAppFolder(paths_, {SettingsFileName(programFile_)}, kApplicationTitle,
@@ -114,12 +68,15 @@ TVoyagermain::TVoyagermain(SettingsPaths& paths, const QString& programFile,
     loadSettings();
     removeStaleScript();
     updateStatus();
+    updateItems();
 }
 
 TVoyagermain::~TVoyagermain() {
     // The run's threads report to this window; they must be gone before it is.
     worker_->control().cancel();
     worker_->wait();
+    stopScan_ = true;
+    folderScan_.waitForFinished();
 }
 
 void TVoyagermain::setInfoDialog(TInfoDialog* dialog) {
@@ -132,43 +89,8 @@ void TVoyagermain::setInfoDialog(TInfoDialog* dialog) {
 #endif
 }
 
-QAction* TVoyagermain::item(const char* name) const {
-    return findChild<QAction*>(QLatin1String(name));
-}
-
-void TVoyagermain::buildMenu() {
-    for (const MenuEntry& menuEntry : MainMenuTable()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(menuEntry.caption));
-        menu->setObjectName(QLatin1String(menuEntry.name));
-        for (const MenuItemEntry& itemEntry : menuEntry.items) {
-            QAction* action = menu->addAction(QString::fromUtf8(itemEntry.caption));
-            action->setObjectName(QLatin1String(itemEntry.name));
-            action->setProperty("handler", QLatin1String(itemEntry.handler));
-            if (*itemEntry.shortcut)
-                action->setShortcut(QKeySequence(QLatin1String(itemEntry.shortcut)));
-            action->setCheckable(itemEntry.checkable);
-            action->setChecked(itemEntry.checked);
-            wireItem(action, itemEntry.handler);
-        }
-    }
-}
-
-// An item runs the window's slot of its handler's name, or else the command of the command
-// table with that handler; an item whose command does not exist in this build stays disabled.
-void TVoyagermain::wireItem(QAction* action, const char* handler) {
-    const QByteArray slot = QByteArray(handler) + "()";
-    if (metaObject()->indexOfSlot(slot.constData()) >= 0) {
-        const QByteArray name(handler);
-        connect(action, &QAction::triggered, this,
-                [this, name] { QMetaObject::invokeMethod(this, name.constData()); });
-        if (name == "BatchProcessClick") runItems_.push_back({action, true});
-        return;
-    }
-    const Command* command = FindCommandByHandler(handler);
-    if (command)
-        connect(action, &QAction::triggered, this, [this, command] { runConversion(*command); });
-    action->setEnabled(command != nullptr);
-    runItems_.push_back({action, command != nullptr});
+const QImage& TVoyagermain::shownPicture() const {
+    return results_->picture();
 }
 
 RunOptions TVoyagermain::currentOptions() const {
@@ -260,7 +182,7 @@ void TVoyagermain::Beenden1Click() {
 }
 
 void TVoyagermain::BildindieZiwschenablagekopieren1Click() {
-    if (!picture_.isNull()) QApplication::clipboard()->setImage(picture_);
+    if (!shownPicture().isNull()) QApplication::clipboard()->setImage(shownPicture());
 }
 
 // The settings items: the run reads them again for each file it starts.
@@ -276,6 +198,7 @@ void TVoyagermain::updateStretchItems() {
 }
 
 void TVoyagermain::Fehlerliste1Click() {
+    if (failures_.empty()) return;
     if (!failureDialog_) failureDialog_ = new FailureDialog(this);
     failureDialog_->showList(failures_);
 }
@@ -287,7 +210,16 @@ void TVoyagermain::Info1Click() {
 }
 
 void TVoyagermain::WebDoku1Click() {
-    shell_->openUrl(QUrl(QString::fromUtf8(build::kDocUrl)));
+    openAddress(QUrl(QString::fromUtf8(build::kDocUrl)));
+}
+
+// Without a browser nothing would happen visibly: the address is given to copy instead.
+void TVoyagermain::openAddress(const QUrl& url) {
+    if (shell_->openUrl(url)) return;
+    shell_->showError(this, QStringLiteral("Die Adresse kann nicht geöffnet werden (kein "
+                                           "Webbrowser eingerichtet?). Bitte öffnen Sie sie "
+                                           "selbst:\n%1")
+                                .arg(url.toString()));
 }
 
 void TVoyagermain::AufneueVersionprfen1Click() {
@@ -296,179 +228,37 @@ void TVoyagermain::AufneueVersionprfen1Click() {
 #endif
 }
 
-// The folder prompt of every run: Lastdir preselected while it still names a folder, else
-// the home folder (never the working folder the program happened to be started in); a
-// confirmed choice becomes Lastdir.
-bool TVoyagermain::askStartFolder() {
+void TVoyagermain::EinpassenClick() {
+    results_->view().setFitted(item("Einpassen1")->isChecked());
+}
+
+void TVoyagermain::VergroessernClick() {
+    results_->view().zoomBy(kZoomStep);
+}
+
+void TVoyagermain::VerkleinernClick() {
+    results_->view().zoomBy(1 / kZoomStep);
+}
+
+void TVoyagermain::OriginalgroesseClick() {
+    results_->view().showActualSize();
+}
+
+void TVoyagermain::BilderdesLaufsClick() {
+    results_->showRunPictures();
+}
+
+// Listed on a thread of its own: a tree of thousands of pictures takes a while to walk.
+void TVoyagermain::BildereinesOrdnersClick() {
+    if (folderScan_.isRunning()) return;
     if (!Lastdir.isEmpty() && !QFileInfo(Lastdir).isDir()) Lastdir.clear();
     const std::optional<QString> folder =
-        shell_->chooseFolder(this, QStringLiteral("Startverzeichnis wählen"),
+        shell_->chooseFolder(this, QStringLiteral("Ordner mit Bildern wählen"),
                              Lastdir.isEmpty() ? QDir::homePath() : Lastdir);
-    if (!folder) return false;
-    Lastdir = QDir::cleanPath(*folder);
-    return true;
-}
-
-void TVoyagermain::prepareRun() {
-    RunControl& control = worker_->control();
-    control.reset();
-    control.setOptions(currentOptions());
-    control.setPaused(item("Pause1")->isChecked());
-    failures_.clear();
-    endText_.clear();
-    if (failureDialog_) failureDialog_->hide();
-    setRunning(true);
-}
-
-void TVoyagermain::runConversion(const Command& command) {
-    if (worker_->active()) return;
-    Closing = false;
-    if (!askStartFolder()) return;
-    RunSettings settings;
-    settings.settingsRunScript = ToPath(paths_.settingsFolder + QStringLiteral("run.sh"));
-    prepareRun();
-    worker_->startRun(command, Lastdir, settings);
-}
-
-void TVoyagermain::BatchProcessClick() {
-    if (worker_->active()) return;
-    Closing = false;
-    if (!askStartFolder()) return;
-    RunSettings settings;
-    // Never a fixed name in the shared temporary folder, where another user could plant or
-    // swap the script: a fresh folder only this user can enter.
-    try {
-        unusedScriptFolder_ = ToQString(MakePrivateFolder(ToPath(paths_.tempFolder)));
-    } catch (const std::exception& error) {
-        shell_->showError(this, QStringLiteral("Die Dekomprimierung kann nicht beginnen: ") +
-                                    QString::fromLocal8Bit(error.what()));
-        return;
-    }
-    settings.scriptFolder = ToPath(unusedScriptFolder_);
-    settings.programFolder = ToPath(QFileInfo(programFile_).absolutePath());
-    prepareRun();
-    // Either batch item handles Voyager and Viking Orbiter files alike.
-    worker_->startRun(*FindCommand("voyager-pass1"), Lastdir, settings);
-}
-
-void TVoyagermain::setRunning(bool running) {
-    running_ = running;
-    for (const RunItem& runItem : runItems_)
-        runItem.action->setEnabled(runItem.available && !running);
-    progress_->setRange(0, 0); // busy until the run knows how many files it has
-    progress_->setVisible(running);
-    updateStatus();
-}
-
-void TVoyagermain::showCaption(const QString& caption) {
-    setWindowTitle(caption);
-}
-
-void TVoyagermain::showProgress(qint64 done, qint64 total) {
-    // QProgressBar counts in int; scale a list too long for it.
-    const qint64 scale = total > 1'000'000 ? total / 1'000'000 + 1 : 1;
-    progress_->setRange(0, static_cast<int>(total / scale));
-    progress_->setValue(static_cast<int>(done / scale));
-}
-
-void TVoyagermain::showPicture(const QImage& picture) {
-    picture_ = picture;
-    Image1->setPixmap(QPixmap::fromImage(picture_));
-    Image1->adjustSize();
-}
-
-// The caption keeps the run's own texts; the files that gave no picture are counted below
-// and listed, each once, in the failure list.
-void TVoyagermain::addProblem(const ReportedProblem& problem) {
-    failures_.add(problem);
-    updateStatus();
-}
-
-void TVoyagermain::showRunFailure(const QString& reason) {
-    if (!closing_) shell_->showError(this, reason);
-}
-
-// The counts replace the list's summary: they are the run's own, and also name the raw
-// files deleted and the pictures written, which the list does not hold.
-void TVoyagermain::showEndCounts(const RunSummary& summary) {
-    endText_ = EndCountsText(summary, item("rohdatenloeschen")->isChecked());
-    updateStatus();
-}
-
-void TVoyagermain::runEnded() {
-    // A pass that was cancelled or found nothing to decompress leaves no script to run.
-    if (!unusedScriptFolder_.isEmpty()) RemoveScriptFolder(unusedScriptFolder_);
-    unusedScriptFolder_.clear();
-    setRunning(false);
-    emit runFinished();
-}
-
-void TVoyagermain::startScript(const QString& script, qint64 files) {
-    unusedScriptFolder_.clear();
-    try {
-        shell_->startScript(script);
-    } catch (const std::exception& error) {
-        shell_->showError(this, QStringLiteral("Die Dekomprimierung kann nicht gestartet "
-                                               "werden: ") +
-                                    QString::fromLocal8Bit(error.what()));
-        return;
-    }
-    auto* watch = new ScriptWatch(script, files, this);
-    connect(watch, &ScriptWatch::finished, this, [this, watch](const ScriptStatus& status) {
-        scriptEnded(status, watch->files());
-        watch->deleteLater();
-    });
-    scriptText_ = QStringLiteral("Dekomprimierung läuft: ") +
-                  CountText(files, QStringLiteral("Datei"), QStringLiteral("Dateien"));
-    updateStatus();
-}
-
-void TVoyagermain::scriptEnded(const ScriptStatus& status, qint64 files) {
-    const auto failed = static_cast<qsizetype>(status.failed);
-    const QString of = QStringLiteral(" von ") + QString::number(files);
-    QString text;
-    if (failed > 0)
-        text = QStringLiteral("pcdcomp ist an ") + QString::number(failed) + of +
-               (files == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien")) +
-               QStringLiteral(" gescheitert");
-    else if (!status.interrupted())
-        text = QStringLiteral("pcdcomp hat ") +
-               CountText(files, QStringLiteral("Datei"), QStringLiteral("Dateien")) +
-               QStringLiteral(" dekomprimiert");
-    if (status.interrupted())
-        text = QStringLiteral("Dekomprimierung abgebrochen") +
-               (text.isEmpty() ? QString() : QStringLiteral(", ") + text);
-    else
-        text = QStringLiteral("Dekomprimierung beendet: ") + text;
-    scriptText_ = text;
-    // The caption is a run's while one is going.
-    if (!worker_->active())
-        setWindowTitle(status.interrupted() ? QStringLiteral("Dekomprimierung abgebrochen")
-                                            : QStringLiteral("Dekomprimierung beendet."));
-    updateStatus();
-}
-
-QString TVoyagermain::statusText() const {
-    return status_->text();
-}
-
-QString TVoyagermain::deletionText() const {
-    return deletionNote_->isVisibleTo(this) ? deletionNote_->text() : QString();
-}
-
-void TVoyagermain::updateStatus() {
-    QStringList parts;
-    if (item("Pause1")->isChecked())
-        parts << (running_ ? QStringLiteral("Angehalten: Datei > Pause setzt den Lauf fort")
-                           : QStringLiteral("Pause ist eingeschaltet: ein Lauf wartet, bis sie "
-                                            "aufgehoben wird"));
-    if (!endText_.isEmpty())
-        parts << endText_;
-    else if (!failures_.empty())
-        parts << failures_.summary();
-    if (!scriptText_.isEmpty()) parts << scriptText_;
-    status_->setText(parts.join(QStringLiteral("  ·  ")));
-    failureButton_->setVisible(!failures_.empty());
+    if (!folder) return;
+    scannedFolder_ = QDir::cleanPath(*folder);
+    folderScan_.setFuture(QtConcurrent::run(
+        [this, chosen = scannedFolder_] { return PicturesBelow(chosen, &stopScan_); }));
 }
 
 } // namespace halvorin

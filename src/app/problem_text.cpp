@@ -1,6 +1,5 @@
 #include "problem_text.h"
 
-#include <QStringList>
 #include <cstring>
 
 namespace halvorin {
@@ -55,38 +54,6 @@ QString KindText(const ReportedProblem& p) {
     return QStringLiteral("Die Datei kann nicht konvertiert werden: ") + p.detail;
 }
 
-qsizetype Count(std::size_t count) {
-    return static_cast<qsizetype>(count);
-}
-
-// The pictures always, failures even when there were none, the rest where it happened.
-QString PictureCounts(const RunSummary& s) {
-    QStringList counts;
-    counts << CountText(Count(s.pictures), QStringLiteral("Bild geschrieben"),
-                        QStringLiteral("Bilder geschrieben"));
-    if (s.decompressed > 0)
-        counts << CountText(Count(s.decompressed), QStringLiteral("Bild dekomprimiert"),
-                            QStringLiteral("Bilder dekomprimiert"));
-    if (s.incomplete > 0)
-        counts << CountText(Count(s.incomplete), QStringLiteral("Bild ist unvollständig"),
-                            QStringLiteral("Bilder sind unvollständig"));
-    counts << (s.failed == 0
-                   ? QStringLiteral("keine Fehler")
-                   : CountText(Count(s.failed),
-                               QStringLiteral("Datei konnte nicht konvertiert werden"),
-                               QStringLiteral("Dateien konnten nicht konvertiert werden")));
-    return counts.join(QStringLiteral(", "));
-}
-
-// Deleted and kept are told apart even at 0: with deletion on, "none deleted" is news.
-QString DeletionText(const RunSummary& s) {
-    return QStringLiteral("Rohdateien: ") + QString::number(Count(s.deleted)) +
-           QStringLiteral(" gelöscht, ") +
-           (s.kept == 0 ? QStringLiteral("keine behalten")
-                        : QString::number(Count(s.kept)) +
-                              QStringLiteral(" behalten (Gründe in der Fehlerliste)"));
-}
-
 } // namespace
 
 QString ProblemText(const ReportedProblem& p) {
@@ -98,22 +65,6 @@ QString ProblemText(const ReportedProblem& p) {
 
 QString CountText(qsizetype count, const QString& one, const QString& many) {
     return QString::number(count) + u' ' + (count == 1 ? one : many);
-}
-
-QString EndCountsText(const RunSummary& s, bool deletionOn) {
-    // The caption already says that the run has ended; only a cancel changes what the
-    // counts mean.
-    QStringList parts{(s.cancelled ? QStringLiteral("Abgebrochen: ") : QString()) +
-                      PictureCounts(s)};
-    // Deletion may have been switched off during the run after it deleted or kept files.
-    if (deletionOn || s.deleted > 0 || s.kept > 0) parts << DeletionText(s);
-    // Not failures: files of another product that only matched the command's names.
-    if (s.notProduct > 0)
-        parts << CountText(Count(s.notProduct),
-                           QStringLiteral("Datei gehört nicht zu diesem Produkt"),
-                           QStringLiteral("Dateien gehören nicht zu diesem Produkt")) +
-                     QStringLiteral(" (behalten)");
-    return parts.join(QStringLiteral(". "));
 }
 
 } // namespace halvorin

@@ -35,20 +35,22 @@ class RunWorker::Observer : public RunObserver {
         emit worker_.progressChanged(0, static_cast<qint64>(files));
     }
     void fileStarted(const FileStarted& file) override {
-        // The decompression pass has always counted from 0.
         emit worker_.captionChanged(
-            command_->decompress
-                ? QStringLiteral("Bearbeite %1 von %2").arg(file.number - 1).arg(file.total)
-                : QStringLiteral("%1 (%2 von %3)")
-                      .arg(ToQString(file.path))
-                      .arg(file.number)
-                      .arg(file.total));
+            command_->decompress ? QStringLiteral("Dekomprimierung vorbereiten: %1 von %2 (%3)")
+                                       .arg(file.number)
+                                       .arg(file.total)
+                                       .arg(ToQString(file.path.filename()))
+                                 : QStringLiteral("%1 (%2 von %3)")
+                                       .arg(ToQString(file.path))
+                                       .arg(file.number)
+                                       .arg(file.total));
     }
     void fileEnded(std::size_t done, std::size_t total) override {
         emit worker_.progressChanged(static_cast<qint64>(done), static_cast<qint64>(total));
     }
-    void pictureWritten(const std::filesystem::path& /*picture*/, const Bitmap& bitmap) override {
-        emit worker_.pictureWritten(ToQImage(bitmap));
+    void pictureWritten(const std::filesystem::path& picture, const Bitmap& bitmap) override {
+        const bool copy = worker_.previewWanted_.exchange(false);
+        emit worker_.pictureWritten(ToQString(picture), copy ? ToQImage(bitmap) : QImage());
     }
     void fileProblem(const FileProblem& problem) override {
         emit worker_.problemReported({ToQString(problem.path), problem.problem, problem.error,
@@ -56,8 +58,7 @@ class RunWorker::Observer : public RunObserver {
                                       ProductCaption(problem.product)});
     }
     void runEnded(const RunSummary& summary) override {
-        emit worker_.captionChanged(EndCaption(summary));
-        if (!command_->decompress) emit worker_.conversionEnded(summary);
+        emit worker_.ended(summary);
         // A script without a file to decompress would only flash a terminal window.
         if (summary.queued > 0 && !summary.script.empty())
             emit worker_.scriptWritten(ToQString(summary.script),
@@ -65,15 +66,6 @@ class RunWorker::Observer : public RunObserver {
     }
 
   private:
-    QString EndCaption(const RunSummary& summary) const {
-        if (summary.cancelled) return QStringLiteral("Konvertierung abgebrochen");
-        if (!command_->decompress) return QStringLiteral("Konvertierung beendet.");
-        if (summary.queued == 0) return QStringLiteral("Keine Dateien zum konvertieren");
-        return QStringLiteral("%1 von %2 Dateien werden konvertiert")
-            .arg(summary.queued)
-            .arg(summary.files);
-    }
-
     RunWorker& worker_;
     const Command* command_ = nullptr;
 };

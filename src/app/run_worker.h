@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 namespace halvorin {
@@ -45,19 +46,23 @@ class RunWorker : public QObject {
     // Blocks until the run in progress has ended.
     void wait();
 
+    // The window is ready for the next preview: the next picture written is copied for it.
+    // Until then pictures are only named, so a fast run copies no picture it would drop.
+    void wantPreview() { previewWanted_ = true; }
+
   signals:
     void captionChanged(const QString& caption);
     void progressChanged(qint64 done, qint64 total);
-    void pictureWritten(const QImage& picture);
+    // A picture file was written; preview is its bitmap when the window wanted one, else null.
+    void pictureWritten(const QString& path, const QImage& preview);
     void problemReported(const halvorin::ReportedProblem& problem);
     // The run could not go on (the search or the script failed); the reason for the user.
     void runFailed(const QString& reason);
     // The decompression pass wrote its script, for `files` files; the script leaves its
     // status file beside itself when it ends.
     void scriptWritten(const QString& script, qint64 files);
-    // A conversion run (not a decompression pass) has ended with these counts; comes
-    // before finished.
-    void conversionEnded(const halvorin::RunSummary& summary);
+    // The run has ended with these counts; comes before finished.
+    void ended(const halvorin::RunSummary& summary);
     void finished();
 
   private:
@@ -68,6 +73,7 @@ class RunWorker : public QObject {
     std::unique_ptr<Observer> observer_;
     QFutureWatcher<void> watcher_;
     bool active_ = false;
+    std::atomic<bool> previewWanted_{true};
 };
 
 } // namespace halvorin

@@ -19,9 +19,10 @@ class Shell {
     // empty). Nothing when the user cancels.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption,
                                                 const QString& initial) = 0;
-    // The desktop's default handler for the address; failures are not reported.
-    virtual void openUrl(const QUrl& url) = 0;
-    // An error the user has to know about (the settings could not be saved, a pass failed).
+    // The desktop's default handler for the address; false when none could open it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // An error the user has to know about (the settings could not be saved, a pass failed),
+    // in a message whose text can be selected and copied.
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Starts the decompression script detached, in a terminal window where there is one; the
     // program never waits for it (the window learns its end from its status file). Throws

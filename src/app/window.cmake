@@ -1,22 +1,34 @@
 # The main window, the settings module and start-up. Included from CMakeLists.txt.
 
 add_library(halvorin_app_core STATIC
+  display_image.cpp
   failure_dialog.cpp
   failure_list.cpp
+  folder_pictures.cpp
   form_placement.cpp
   ini_file.cpp
   main_menu.cpp
   main_window.cpp
+  main_window_menu.cpp
+  main_window_run.cpp
+  main_window_status.cpp
+  natural_order.cpp
   picture_image.cpp
+  picture_view.cpp
   problem_text.cpp
   qt_translations.cpp
+  results_model.cpp
+  results_panel.cpp
+  run_summary_text.cpp
   run_worker.cpp
   script_watch.cpp
   settings_paths.cpp
   shell.cpp
   status_line.cpp
   stored_options.cpp
+  thumbnail_cache.cpp
   user_language.cpp
+  users_file.cpp
 )
 target_include_directories(halvorin_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(halvorin_app_core

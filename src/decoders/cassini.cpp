@@ -109,7 +109,7 @@ Command CassiniCommand() {
     Command c;
     c.id = "cassini";
     c.caption = "&Cassini RAW";
-    c.handler = "KonverierenCassiniRAW1Click";
+    c.target = Target::OuterPlanets;
     c.masks = {"N*.img", "W*.img"};
     c.maxInputSize = kMaxFile;
     c.decode = DecodeCassini;

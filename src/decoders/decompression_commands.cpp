@@ -111,11 +111,13 @@ Specificity RecogniseCompressed(const FileHead& head, imq::Mission mission) {
                                                                         : kLabelForm;
 }
 
-Command DecompressionCommand(const char* id, const char* caption, imq::Mission mission) {
+Command DecompressionCommand(const char* id, const char* caption, imq::Mission mission,
+                             Target target, const char* secondPass) {
     Command c;
     c.id = id;
     c.caption = caption;
-    c.handler = "BatchProcessClick";
+    c.target = target;
+    c.secondPass = secondPass;
     c.masks = {"c*.imq", "f*.imq"};
     c.maxInputSize = kMaxCompressedSize;
     c.writeSideFiles = WriteLabelAsText;
@@ -130,12 +132,13 @@ Command DecompressionCommand(const char* id, const char* caption, imq::Mission m
 } // namespace
 
 Command VoyagerPass1Command() {
-    return DecompressionCommand("voyager-pass1", "&Batch Voyager Pass 1", imq::Mission::Voyager);
+    return DecompressionCommand("voyager-pass1", "&Batch Voyager Pass 1", imq::Mission::Voyager,
+                                Target::OuterPlanets, "voyager-pass2");
 }
 
 Command VikingOrbiterPass1Command() {
     return DecompressionCommand("viking-orbiter-pass1", "&Batch Viking  Orbiter Pass 1",
-                                imq::Mission::VikingOrbiter);
+                                imq::Mission::VikingOrbiter, Target::Mars, "viking-orbiter-pass2");
 }
 
 } // namespace halvorin

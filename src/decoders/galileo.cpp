@@ -166,7 +166,7 @@ Command GalileoCommand() {
     Command c;
     c.id = "galileo";
     c.caption = "&Galileo";
-    c.handler = "GalileoClick";
+    c.target = Target::OuterPlanets;
     c.masks = {"?????.img"};
     c.decode = DecodeGalileo;
     c.nameFilter = GalileoNameFilter;

@@ -167,8 +167,8 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
 Command GiottoCommand() {
     Command c;
     c.id = "giotto";
-    c.caption = "Giotto";
-    c.handler = "Giotto1Click";
+    c.caption = "&Giotto";
+    c.target = Target::SmallBodies;
     c.masks = {"*.lbl"};
     c.decode = DecodeGiotto;
     c.companions = {".img"};

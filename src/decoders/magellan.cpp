@@ -58,7 +58,7 @@ Command MagellanCommand() {
     Command c;
     c.id = "magellan";
     c.caption = "Mage&llan";
-    c.handler = "KonvertierenMagellan1Click";
+    c.target = Target::VenusMercury;
     c.masks = {"ff*.img", "c*.img"};
     c.decode = DecodeMagellan;
     c.maxInputSize = kMaxMagellanFile;

@@ -131,13 +131,12 @@ namespace {
 
 // The raw commands list every "mme_0*" or "mve_0*" file; label side files, pictures and
 // archive files of the same names stay out through the numeric-extension test.
-Command MarinerRawCommand(std::string id, std::string caption, std::string handler,
-                          std::string mask) {
+Command MarinerRawCommand(std::string id, std::string caption, Target target, std::string mask) {
     Command c;
     c.id = std::move(id);
     c.caption = std::move(caption);
-    c.handler = std::move(handler);
     c.masks = {std::move(mask)};
+    c.target = target;
     c.decode = DecodeMariner;
     c.nameFilter = HasNumericExtension;
     c.outputBase = MarinerRawOutputBase;
@@ -152,8 +151,8 @@ Command MarinerRawCommand(std::string id, std::string caption, std::string handl
 Command Mariner9PdsCommand() {
     Command c;
     c.id = "mariner9-pds";
-    c.caption = "Mariner 9 PDS Daten";
-    c.handler = "Mariner9PDSDaten1Click";
+    c.caption = "Mariner 9 &PDS Daten";
+    c.target = Target::Mars;
     c.masks = {"????????.img"};
     c.decode = DecodeMariner;
     c.skipPathsContainingExtension = true;
@@ -163,12 +162,11 @@ Command Mariner9PdsCommand() {
 }
 
 Command Mariner9RawCommand() {
-    return MarinerRawCommand("mariner9-raw", "&Mariner 9 Rohdaten", "KonvertierenMariner9Click",
-                             "mme_0*.*");
+    return MarinerRawCommand("mariner9-raw", "&Mariner 9 Rohdaten", Target::Mars, "mme_0*.*");
 }
 
 Command Mariner10Command() {
-    return MarinerRawCommand("mariner10", "Mariner 10", "Mariner101Click", "mve_0*.*");
+    return MarinerRawCommand("mariner10", "Mariner &10", Target::VenusMercury, "mve_0*.*");
 }
 
 } // namespace halvorin

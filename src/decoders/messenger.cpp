@@ -124,8 +124,8 @@ DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& 
 Command MessengerCommand() {
     Command c;
     c.id = "messenger";
-    c.caption = "Messenger";
-    c.handler = "Messengerclick";
+    c.caption = "&Messenger";
+    c.target = Target::VenusMercury;
     c.masks = {"*.img"};
     c.decode = DecodeMessenger;
     c.maxInputSize = kMaxMessengerFile;

@@ -66,8 +66,8 @@ DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& contex
 Command MgsCommand() {
     Command c;
     c.id = "mgs";
-    c.caption = "MGS RAW";
-    c.handler = "MGSRAW1Click";
+    c.caption = "M&GS RAW";
+    c.target = Target::Mars;
     c.masks = {"*.img"};
     c.decode = DecodeMgs;
     c.maxInputSize = kMaxMgsFile;

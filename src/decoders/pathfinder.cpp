@@ -79,7 +79,7 @@ Command PathfinderCommand() {
     Command c;
     c.id = "pathfinder";
     c.caption = "Pathfinder &Raw";
-    c.handler = "KonvertierenPathfinder1Click";
+    c.target = Target::Mars;
     c.masks = {"i*.img"};
     c.decode = DecodePathfinder;
     c.maxInputSize = kMaxPathfinderFile;

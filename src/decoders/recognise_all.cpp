@@ -10,8 +10,8 @@ namespace halvorin {
 Command RecogniseAllCommand(const std::vector<Command>& products) {
     Command c;
     c.id = "auto";
-    c.caption = "Alles erkennen";
-    c.handler = "AlleserkennenClick";
+    c.caption = "Alles &erkennen";
+    c.target = Target::Any;
     c.masks = RecognisedMasks(products);
     // Asked when the table is complete: the products are Commands() without this one.
     c.choose = [](const std::filesystem::path& input, RawData& head, FileAccess& files) {

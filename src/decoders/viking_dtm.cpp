@@ -148,7 +148,7 @@ Command VikingDtmCommand() {
     Command c;
     c.id = "viking-dtm";
     c.caption = "&DTM Viking";
-    c.handler = "KonvertierenViking1Click";
+    c.target = Target::Mars;
     c.masks = {"m*.img", "s*.img"};
     c.decode = DecodeVikingDtm;
     c.recognise = RecogniseVikingDtm;

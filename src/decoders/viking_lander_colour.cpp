@@ -107,8 +107,8 @@ DecodeResult DecodeVikingLanderColour(const std::filesystem::path& input, Decode
 Command VikingLanderColourCommand() {
     Command c;
     c.id = "viking-lander-colour";
-    c.caption = "Viking Lander Farbfotos";
-    c.handler = "VikingLanderFarbfotosClick";
+    c.caption = "Viking Lander &Farbfotos";
+    c.target = Target::Mars;
     c.masks = {"???????.grn"};
     c.searchCaption = "Suche Dateien für Farbkonvertierung";
     c.decode = DecodeVikingLanderColour;

@@ -14,7 +14,7 @@ Command VikingOrbiterPass2Command() {
     Command c;
     c.id = "viking-orbiter-pass2";
     c.caption = "Viking &Orbiter 2 Pass";
-    c.handler = "KonvertierenVikingRAW1Click";
+    c.target = Target::Mars;
     c.masks = {"f*.xxx"};
     c.decode = DecodeVikingOrbiterPass2;
     c.companions = {".lbl"};

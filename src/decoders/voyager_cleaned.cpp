@@ -73,8 +73,8 @@ DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeCont
 Command VoyagerCleanedCommand() {
     Command c;
     c.id = "voyager-cleaned";
-    c.caption = "Voyager korrigiert";
-    c.handler = "Voyagerkorrigiert1Click";
+    c.caption = "Voyager &korrigiert";
+    c.target = Target::OuterPlanets;
     c.masks = {"c*CLEANED.img"};
     c.maxInputSize = kMaxFile;
     c.decode = DecodeVoyagerCleaned;

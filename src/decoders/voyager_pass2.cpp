@@ -13,7 +13,7 @@ Command VoyagerPass2Command() {
     Command c;
     c.id = "voyager-pass2";
     c.caption = "&Voyager Pass 2";
-    c.handler = "Konvertieren1Click";
+    c.target = Target::OuterPlanets;
     c.masks = {"c*.xxx"};
     c.decode = DecodeVoyagerPass2;
     c.companions = {".lbl"};

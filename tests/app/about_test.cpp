@@ -323,7 +323,13 @@ TEST_F(AboutBox, LanguageChoosesCaptionsAndTexts) {
                   german ? "Schreibt E-Mail an den Autor" : "Writes an e-mail to the author");
         EXPECT_EQ(dialog->findChild<QLabel*>("versionlabel")->toolTip().startsWith("Geben Sie"),
                   german);
-        EXPECT_EQ(dialog->findChild<QLabel*>("copyrightlabel")->text().contains("Rechte"), german);
+        // The licence, never "all rights reserved".
+        const QString copyright = dialog->findChild<QLabel*>("copyrightlabel")->text();
+        EXPECT_TRUE(copyright.contains("GPL-3.0-or-later")) << copyright.toStdString();
+        EXPECT_FALSE(copyright.contains("Rechte") || copyright.contains("rights"));
+        EXPECT_EQ(copyright.contains("Freie Software"), german);
+        EXPECT_LE(dialog->findChild<QLabel*>("copyrightlabel")->geometry().right(),
+                  dialog->width());
         // Every caption fits its button, and the buttons neither overlap nor leave the box.
         int right = 0;
         for (const char* name : {"okbut", "getnewversion", "homepagebut", "emailbut"}) {
@@ -375,6 +381,21 @@ TEST_F(AboutBox, HomepageAndMailOpenThroughTheDesktop) {
     EXPECT_EQ(ui->opened[1].scheme(), "mailto");
     EXPECT_EQ(ui->opened[1].path(), QString::fromUtf8(build::kMail));
     EXPECT_TRUE(ui->opened[1].isValid());
+    EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+// Where nothing can open them, the home page and the mail address are shown to copy.
+TEST_F(AboutBox, AnAddressThatCannotBeOpenedIsShownToCopy) {
+    for (const int language : {0, 1}) {
+        auto dialog = makeDialog(language);
+        ui->openSucceeds = false;
+        dialog->findChild<QPushButton*>("homepagebut")->click();
+        dialog->findChild<QPushButton*>("emailbut")->click();
+        ASSERT_EQ(ui->messages.size(), 2) << language;
+        EXPECT_TRUE(ui->messages[0].endsWith(QString::fromUtf8(build::kHomepageUrl)));
+        EXPECT_TRUE(ui->messages[1].endsWith(QString::fromUtf8(build::kMail)));
+        EXPECT_EQ(ui->messages[0].contains("kopieren"), language == 0);
+    }
 }
 
 } // namespace

@@ -30,21 +30,24 @@ TEST_F(ColourPreviewTest, ACompositeShowsInColourAndTheNextGreyCommandInGrey) {
     shell->folderAnswers.push_back(Q(dir / "vl"));
     TVoyagermain& w = open();
 
-    item("VikingLanderFarbfotos")->trigger();
+    item("viking-lander-colour")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: 1 Bild geschrieben, keine Fehler");
     const QImage colour = w.shownPicture();
     ASSERT_EQ(colour.size(), QSize(3, 2));
     EXPECT_TRUE(!colour.isGrayscale());
     for (int j = 0; j < 6; ++j)
         EXPECT_EQ(colour.pixel(j % 3, j / 3), qRgb(red[j], green[j], blue[j])) << j;
 
-    // Lander raw lists the three channels; the last picture shown is a grey one.
-    item("KonvertierenVikingLanderRAW1")->trigger();
+    // Lander raw lists the three channels; the last picture shown is a grey one, the
+    // run's last, whether it came as the run's preview or from its file.
+    item("viking-lander")->trigger();
     ASSERT_TRUE(waitForIdle());
     const QImage grey = w.shownPicture();
     ASSERT_EQ(grey.size(), QSize(3, 2));
-    EXPECT_EQ(grey.format(), QImage::Format_Indexed8);
+    EXPECT_TRUE(grey.format() == QImage::Format_Indexed8 ||
+                grey.format() == QImage::Format_Grayscale8)
+        << grey.format();
     EXPECT_TRUE(grey.isGrayscale());
 }
 

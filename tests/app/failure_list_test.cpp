@@ -1,8 +1,9 @@
-// The window's words for a failed or kept file and for a run's end, and the list that keeps
-// each such file once.
+// The window's words for a failed or kept file, and the list that keeps each such file once.
 #include "failure_list.h"
+#include "natural_order.h"
 #include "problem_text.h"
 #include "qt_translations.h"
+#include "temp_dir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace halvorin {
+namespace halvorin::test {
 namespace {
 
 ReportedProblem Report(const QString& path, Problem problem, int error = 0,
@@ -134,48 +135,63 @@ TEST(FailureList, AnIncompletePictureWhoseRawFileWasKeptIsListedOnce) {
     }
 }
 
-// The status bar at the end of a conversion run: the run's own counts, deletion named only
-// where it was on or did something, refused files apart from the failed ones.
-TEST(EndCountsText, CountsPicturesFailuresDeletionAndRefusedFiles) {
-    const auto summary = [](std::size_t pictures, std::size_t failed, std::size_t deleted,
-                            std::size_t kept, std::size_t notProduct) {
-        RunSummary s;
-        s.pictures = pictures;
-        s.failed = failed;
-        s.deleted = deleted;
-        s.kept = kept;
-        s.notProduct = notProduct;
-        return s;
-    };
-    const struct {
-        RunSummary summary;
-        bool deletionOn;
-        const char* text;
-    } cases[] = {
-        {summary(1, 0, 0, 0, 0), false, "1 Bild geschrieben, keine Fehler"},
-        {summary(0, 2, 0, 0, 0), false,
-         "0 Bilder geschrieben, 2 Dateien konnten nicht konvertiert werden"},
-        {summary(3, 1, 2, 1, 0), true,
-         "3 Bilder geschrieben, 1 Datei konnte nicht konvertiert werden. Rohdateien: 2 gelöscht, 1 "
-         "behalten (Gründe in der Fehlerliste)"},
-        {summary(2, 0, 2, 0, 0), true,
-         "2 Bilder geschrieben, keine Fehler. Rohdateien: 2 gelöscht, keine behalten"},
-        // Switched off during the run after it had deleted: what it did is still told.
-        {summary(2, 0, 1, 0, 0), false,
-         "2 Bilder geschrieben, keine Fehler. Rohdateien: 1 gelöscht, keine behalten"},
-        {summary(1, 0, 0, 0, 3), false,
-         "1 Bild geschrieben, keine Fehler. 3 Dateien gehören nicht zu diesem Produkt (behalten)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(EndCountsText(c.summary, c.deletionOn), QString::fromUtf8(c.text));
+// Within each group the list goes by path, as a user counts, whatever order files ended in.
+TEST(FailureList, EachGroupIsSortedByPath) {
+    FailureList list;
+    for (const char* path : {"/d/f10.img", "/d/F2.img", "/c/z.img", "/d/f1.img"})
+        list.add(Report(path, Problem::NoImage));
+    list.add(Report("/a/k.img", Problem::Kept, 0, "kept: k"));
+    QStringList paths;
+    for (const FailureList::Entry* e : list.sorted()) paths << e->path;
+    EXPECT_EQ(paths, (QStringList{"/c/z.img", "/d/f1.img", "/d/F2.img", "/d/f10.img", "/a/k.img"}));
+}
 
-    RunSummary cut = summary(4, 0, 0, 0, 0);
-    cut.incomplete = 1;
-    cut.decompressed = 2;
-    cut.cancelled = true;
-    EXPECT_EQ(EndCountsText(cut, false),
-              QString::fromUtf8("Abgebrochen: 4 Bilder geschrieben, 2 Bilder dekomprimiert, 1 Bild "
-                                "ist unvollständig, keine Fehler"));
+// An unreadable folder is listed and counted as a folder, not as a file.
+TEST(FailureList, AnUnreadableFolderIsCalledAFolder) {
+    FailureList list;
+    list.add(Report("/data/locked", Problem::FolderUnreadable, EACCES));
+    list.add(Report("/data/x.img", Problem::NoImage));
+    EXPECT_EQ(list.failedCount(), 2);
+    EXPECT_EQ(list.folderCount(), 1);
+    EXPECT_EQ(list.summary(), "1 Datei konnte nicht konvertiert werden, 1 Ordner konnte nicht "
+                              "gelesen werden");
+    EXPECT_EQ(FailureList::kindText(list.entries()[0]), "Ordner nicht lesbar");
+    EXPECT_EQ(FailureList::kindText(list.entries()[1]), "Kein Bild");
+}
+
+// A second pass reads the .xxx its first pass decompressed; the user has the .imq, and the
+// list names that, saying which file was read.
+TEST(FailureList, ASecondPassFailureNamesTheUsersCompressedFile) {
+    TempDir dir;
+    WriteText(dir / "C1234.IMQ", "compressed");
+    WriteText(dir / "C1234.xxx", "decompressed");
+    WriteText(dir / "C9.xxx", "no .imq beside it");
+    const QString folder = QString::fromStdString(dir.path().string());
+    FailureList list;
+    list.add(Report(folder + "/C1234.xxx", Problem::NoImage));
+    list.add(Report(folder + "/C9.xxx", Problem::NoImage));
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[0].path, folder + "/C1234.IMQ");
+    EXPECT_TRUE(list.entries()[0].reason.endsWith("(gelesen aus der entpackten Datei C1234.xxx)"))
+        << list.entries()[0].reason.toStdString();
+    EXPECT_EQ(list.entries()[1].path, folder + "/C9.xxx");
+    // Reported again under the .xxx, it is still the one entry.
+    list.add(Report(folder + "/C1234.xxx", Problem::Incomplete));
+    EXPECT_EQ(list.entries().size(), 2u);
+}
+
+TEST(NaturalOrder, CountsDigitRunsByValueAndIgnoresCase) {
+    const struct {
+        const char* a;
+        const char* b;
+    } ordered[] = {{"f2", "f10"}, {"F2", "f10"},  {"a", "B"},         {"f9.png", "f10.png"},
+                   {"x", "x1"},   {"f002", "f3"}, {"img7b", "img10a"}};
+    for (const auto& c : ordered) {
+        EXPECT_TRUE(NaturalLess(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(NaturalLess(c.b, c.a)) << c.b << " !< " << c.a;
+    }
+    EXPECT_FALSE(NaturalLess("same", "same"));
+    EXPECT_NE(NaturalLess("f01", "f1"), NaturalLess("f1", "f01")) << "still one order";
 }
 
 TEST(FailureList, SummaryCountsWithTheRightPlural) {
@@ -215,4 +231,4 @@ TEST(QtTranslations, GermanLocaleTranslatesQtsOwnTexts) {
 }
 
 } // namespace
-} // namespace halvorin
+} // namespace halvorin::test

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 
 namespace halvorin::test {
@@ -73,14 +74,23 @@ TEST_F(WindowTest, StartUpRemovesAStaleRunScriptFromTheSettingsFolder) {
     EXPECT_FALSE(QFile::exists(appFolder() + "run.sh"));
 }
 
-// The menu as the program has always had it: captions with their accelerators, shortcuts,
-// check marks and handlers.
+// The menu bar's items in order, separators left out.
+QList<QAction*> ItemsOf(const QMenu* menu) {
+    QList<QAction*> items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) items << action;
+    return items;
+}
+
+// The menu as the program has it: captions with their accelerators, shortcuts, check marks
+// and handlers. A conversion item is named by its command's id and has no handler of its
+// own: it runs its command.
 TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
     struct Item {
         const char* name;
         const char* caption;
         const char* shortcut;
-        const char* handler;
+        const char* handler; // "" for a conversion item
         bool checkable;
         bool checked;
     };
@@ -89,51 +99,48 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
         const char* caption;
         std::vector<Item> items;
     };
+    const auto product = [](const char* id, const char* caption) {
+        return Item{id, caption, "", "", false, false};
+    };
     const std::vector<Menu> expected = {
         {"Datei1",
          "&Datei",
-         {{"Alleserkennen1", "Alles erkennen", "", "AlleserkennenClick", false, false},
+         {product("auto", "Alles &erkennen"),
           {"Konvertierenabbrchen1", "Konvertieren &abbrechen", "Ctrl+Q",
            "Konvertierenabbrchen1Click", false, false},
           {"Pause1", "&Pause", "Ctrl+P", "Pause1Click", true, false},
           {"Beenden1", "&Beenden", "Alt+F4", "Beenden1Click", false, false},
-          {"BildindieZiwschenablagekopieren1", "Bild in die Ziwschenablage kopieren", "",
+          {"BildindieZiwschenablagekopieren1", "Bild in die Zwischenablage &kopieren", "",
            "BildindieZiwschenablagekopieren1Click", false, false},
           {"Fehlerliste1", "&Fehlerliste anzeigen", "", "Fehlerliste1Click", false, false}}},
-        {"KleineKrper1",
-         "Kleine Körper",
-         {{"Giotto1", "Giotto", "", "Giotto1Click", false, false}}},
+        {"KleineKrper1", "&Kleine Körper", {product("giotto", "&Giotto")}},
         {"Venus1",
          "&Venus /Merkur",
-         {{"Mariner101", "Mariner 10", "", "Mariner101Click", false, false},
-          {"KonvertierenMagellan1", "Mage&llan", "", "KonvertierenMagellan1Click", false, false},
-          {"Messenger1", "Messenger", "", "Messengerclick", false, false}}},
+         {product("mariner10", "Mariner &10"), product("magellan", "Mage&llan"),
+          product("messenger", "&Messenger")}},
         {"Viking1",
          "&Mars",
-         {{"BatchProcess", "&Batch Viking  Orbiter Pass 1", "", "BatchProcessClick", false, false},
-          {"KonvertierenMariner9", "&Mariner 9 Rohdaten", "", "KonvertierenMariner9Click", false,
-           false},
-          {"Mariner9PDSDaten1", "Mariner 9 PDS Daten", "", "Mariner9PDSDaten1Click", false, false},
-          {"KonvertierenViking1", "&DTM Viking", "", "KonvertierenViking1Click", false, false},
-          {"KonvertierenVikingRAW1", "Viking &Orbiter 2 Pass", "", "KonvertierenVikingRAW1Click",
-           false, false},
-          {"KonvertierenVikingLanderRAW1", "Viking &Lander RAW", "",
-           "KonvertierenVikingLanderRAW1Click", false, false},
-          {"VikingLanderFarbfotos", "Viking Lander Farbfotos", "", "VikingLanderFarbfotosClick",
-           false, false},
-          {"KonvertierenPathfinder1", "Pathfinder &Raw", "", "KonvertierenPathfinder1Click", false,
-           false},
-          {"MGSRAW1", "MGS RAW", "", "MGSRAW1Click", false, false}}},
+         {product("viking-orbiter-pass1", "&Batch Viking  Orbiter Pass 1"),
+          product("mariner9-raw", "&Mariner 9 Rohdaten"),
+          product("mariner9-pds", "Mariner 9 &PDS Daten"), product("viking-dtm", "&DTM Viking"),
+          product("viking-orbiter-pass2", "Viking &Orbiter 2 Pass"),
+          product("viking-lander", "Viking &Lander RAW"),
+          product("viking-lander-colour", "Viking Lander &Farbfotos"),
+          product("pathfinder", "Pathfinder &Raw"), product("mgs", "M&GS RAW")}},
         {"uerePlaneten1",
          "&Äußere Planeten",
-         {{"BatchProcessVikingVoyager1", "&Batch Voyager Pass 1", "", "BatchProcessClick", false,
-           false},
-          {"Konvertieren1", "&Voyager Pass 2", "", "Konvertieren1Click", false, false},
-          {"Galileo", "&Galileo", "", "GalileoClick", false, false},
-          {"KonverierenCassiniRAW1", "&Cassini RAW", "", "KonverierenCassiniRAW1Click", false,
-           false},
-          {"Voyagerkorrigiert1", "Voyager korrigiert", "", "Voyagerkorrigiert1Click", false,
-           false}}},
+         {product("voyager-pass1", "&Batch Voyager Pass 1"),
+          product("voyager-pass2", "&Voyager Pass 2"), product("galileo", "&Galileo"),
+          product("cassini", "&Cassini RAW"), product("voyager-cleaned", "Voyager &korrigiert")}},
+        {"Ansicht1",
+         "A&nsicht",
+         {{"Einpassen1", "Ins Fenster &einpassen", "Ctrl+0", "EinpassenClick", true, true},
+          {"Vergroessern1", "Ver&größern", "Ctrl++", "VergroessernClick", false, false},
+          {"Verkleinern1", "Ver&kleinern", "Ctrl+-", "VerkleinernClick", false, false},
+          {"Originalgroesse1", "&Originalgröße", "Ctrl+1", "OriginalgroesseClick", false, false},
+          {"BilderdesLaufs1", "Bilder des &Laufs zeigen", "", "BilderdesLaufsClick", false, false},
+          {"BildereinesOrdners1", "Bilder eines O&rdners zeigen...", "", "BildereinesOrdnersClick",
+           false, false}}},
         {"Einstellungen1",
          "&Einstellungen",
          {{"rohdatenloeschen", "&Rohdaten nach Konvertieren löschen", "", "giffileClick", true,
@@ -144,7 +151,7 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
           {"Helligkeitstrecken", "&Helligkeit strecken", "", "giffileClick", true, false},
           {"Perzentilstrecken", "Strecken nach Per&zentilen (0,5 % bis 99,5 %)", "", "giffileClick",
            true, false},
-          {"png16bit", "16-Bit-PNG", "", "giffileClick", true, false}}},
+          {"png16bit", "&16-Bit-PNG", "", "giffileClick", true, false}}},
         {"Hilfe1",
          "&Hilfe",
          {{"Info1", "&Info", "", "Info1Click", false, false},
@@ -162,7 +169,7 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), want.name);
         EXPECT_EQ(menu->title(), QString::fromUtf8(want.caption));
-        const QList<QAction*> items = menu->actions();
+        const QList<QAction*> items = ItemsOf(menu);
         ASSERT_EQ(items.size(), static_cast<qsizetype>(want.items.size())) << want.name;
         for (std::size_t i = 0; i < want.items.size(); ++i) {
             const Item& wantItem = want.items[i];
@@ -179,27 +186,56 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
     }
 }
 
-// A conversion item works when this build has its command; the others wait for theirs.
-TEST_F(WindowTest, ConversionItemsAreEnabledExactlyWhenTheirCommandExists) {
+// The letter after "&" of a caption, lower case; 0 when it has none.
+QChar Accelerator(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == u'&' && caption[i + 1] != u'&') return caption[i + 1].toLower();
+    return {};
+}
+
+// Every menu and item can be reached from the keyboard, and no letter is taken twice in
+// the bar or within one menu.
+TEST_F(WindowTest, EveryMenuAndItemHasAnAcceleratorOfItsOwn) {
     TVoyagermain& w = open();
-    const char* runMenus[] = {"KleineKrper1", "Venus1", "Viking1", "uerePlaneten1"};
-    for (const char* menuName : runMenus) {
-        for (QAction* action : w.findChild<QMenu*>(menuName)->actions()) {
-            const QString handler = action->property("handler").toString();
-            bool exists = handler == "BatchProcessClick";
-            for (const Command& command : Commands())
-                exists = exists || (!command.decompress &&
-                                    QString::fromStdString(command.handler) == handler);
-            EXPECT_EQ(action->isEnabled(), exists) << action->objectName().toStdString();
+    QSet<QChar> bar;
+    for (QAction* menuAction : w.menuBar()->actions()) {
+        const QChar key = Accelerator(menuAction->text());
+        EXPECT_FALSE(key.isNull()) << menuAction->text().toStdString();
+        EXPECT_FALSE(bar.contains(key)) << menuAction->text().toStdString();
+        bar.insert(key);
+        QSet<QChar> letters;
+        for (QAction* action : ItemsOf(menuAction->menu())) {
+            const QChar letter = Accelerator(action->text());
+            EXPECT_FALSE(letter.isNull()) << action->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter))
+                << action->text().toStdString() << " in " << menuAction->text().toStdString();
+            letters.insert(letter);
         }
     }
-    EXPECT_TRUE(item("Galileo")->isEnabled());
-    // Every other item runs a handler of the window and is always there, except the
-    // stretch mode, which can only be chosen while the stretch is on.
-    for (const char* menuName : {"Datei1", "Einstellungen1", "Hilfe1"})
-        for (QAction* action : w.findChild<QMenu*>(menuName)->actions())
-            if (action->objectName() != "Perzentilstrecken") {
-                EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+// Items are enabled only where they have something to act on: conversions while no run
+// goes, cancel during one, the failure list when it holds something, the clipboard and the
+// zoom with a picture on screen.
+TEST_F(WindowTest, ItemsAreEnabledOnlyWhenTheyApply) {
+    TVoyagermain& w = open();
+    for (const Command& command : Commands())
+        EXPECT_TRUE(item(command.id.c_str())->isEnabled()) << command.id;
+    for (const char* idle :
+         {"Konvertierenabbrchen1", "Fehlerliste1", "BildindieZiwschenablagekopieren1",
+          "Vergroessern1", "Verkleinern1", "Originalgroesse1"})
+        EXPECT_FALSE(item(idle)->isEnabled()) << idle;
+    // The others are always there, except the stretch mode, which can only be chosen while
+    // the stretch is on.
+    const QStringList disabled{
+        "Konvertierenabbrchen1", "Fehlerliste1", "BildindieZiwschenablagekopieren1",
+        "Vergroessern1",         "Verkleinern1", "Originalgroesse1",
+        "Perzentilstrecken"};
+    for (const char* menuName : {"Datei1", "Ansicht1", "Einstellungen1", "Hilfe1"})
+        for (QAction* action : ItemsOf(w.findChild<QMenu*>(menuName)))
+            if (action->property("command").isNull()) {
+                EXPECT_EQ(action->isEnabled(), !disabled.contains(action->objectName()))
+                    << action->objectName().toStdString();
             }
 }
 
@@ -299,6 +335,17 @@ TEST_F(WindowTest, WebDocumentationOpensTheBuildsAddress) {
     item("WebDoku1")->trigger();
     ASSERT_EQ(shell->openedUrls.size(), 1u);
     EXPECT_EQ(shell->openedUrls.front(), QUrl(QString::fromUtf8(build::kDocUrl)));
+    EXPECT_TRUE(shell->errors.isEmpty());
+}
+
+// Without a browser the address is given in a message, to copy.
+TEST_F(WindowTest, AnAddressThatCannotBeOpenedIsShownToCopy) {
+    shell->urlsOpen = false;
+    open();
+    item("WebDoku1")->trigger();
+    ASSERT_EQ(shell->errors.size(), 1);
+    EXPECT_TRUE(shell->errors.front().contains(QString::fromUtf8(build::kDocUrl)))
+        << shell->errors.front().toStdString();
 }
 
 TEST_F(WindowTest, BeendenClosesTheWindow) {

@@ -52,20 +52,22 @@ TEST_F(RunWiringTest, RunOverAnEmptyFolderEndsWithDone) {
     QDir().mkpath(Q(dir / "empty"));
     shell->folderAnswers = {Q(dir / "empty")};
     TVoyagermain& w = open();
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
 
     EXPECT_EQ(shell->promptCaptions, QStringList{QString::fromUtf8("Startverzeichnis wählen")});
     EXPECT_EQ(w.lastdir(), Q(dir / "empty"));
     // While it runs no second run can start.
     if (w.runActive()) {
-        EXPECT_FALSE(item("Galileo")->isEnabled());
-        EXPECT_FALSE(item("BatchProcess")->isEnabled());
+        EXPECT_FALSE(item("galileo")->isEnabled());
+        EXPECT_FALSE(item("viking-orbiter-pass1")->isEnabled());
         EXPECT_TRUE(progressBar()->isVisibleTo(&w));
     }
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
-    EXPECT_TRUE(item("Galileo")->isEnabled());
-    EXPECT_TRUE(item("BatchProcess")->isEnabled());
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: nichts gefunden");
+    EXPECT_EQ(w.statusText(), QString::fromUtf8("Nichts gefunden: keine Datei für Galileo in ") +
+                                  QDir::toNativeSeparators(Q(dir / "empty")));
+    EXPECT_TRUE(item("galileo")->isEnabled());
+    EXPECT_TRUE(item("viking-orbiter-pass1")->isEnabled());
     EXPECT_FALSE(progressBar()->isVisibleTo(&w));
 }
 
@@ -77,10 +79,11 @@ TEST_F(RunWiringTest, AllesErkennenConvertsByContentAndNamesTheProductOfAFailure
     cassini.resize(220, ' ');
     WriteText(dir / "frames/N0001.img", cassini);
     TVoyagermain& w = open();
-    ASSERT_EQ(item("Alleserkennen1")->parent(), w.findChild<QMenu*>("Datei1"));
-    item("Alleserkennen1")->trigger();
+    ASSERT_EQ(item("auto")->parent(), w.findChild<QMenu*>("Datei1"));
+    item("auto")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_EQ(w.windowTitle(),
+              "Konvertierung beendet: 1 Bild geschrieben, 1 Datei konnte nicht konvertiert werden");
     EXPECT_TRUE(QFile::exists(png()));
     ASSERT_EQ(w.failures().entries().size(), 1u);
     EXPECT_TRUE(w.failures().entries()[0].path.endsWith("N0001.img"));
@@ -90,7 +93,7 @@ TEST_F(RunWiringTest, AllesErkennenConvertsByContentAndNamesTheProductOfAFailure
 
 TEST_F(RunWiringTest, CancelledPromptChangesNothing) {
     TVoyagermain& w = open();
-    item("Galileo")->trigger(); // no answer: the user cancels
+    item("galileo")->trigger(); // no answer: the user cancels
     EXPECT_EQ(shell->promptCaptions.size(), 1);
     EXPECT_FALSE(w.runActive());
     EXPECT_EQ(w.windowTitle(), "Halvorin");
@@ -103,7 +106,7 @@ TEST_F(RunWiringTest, ALastdirThatNoLongerExistsIsEmptiedBeforeThePrompt) {
               "[Einstellungen]\nLastdir=" + (dir / "gone").string() + "\n");
     TVoyagermain& w = open();
     EXPECT_EQ(w.lastdir(), Q(dir / "gone"));
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     ASSERT_EQ(shell->promptInitials.size(), 1);
     // Not the folder the program happened to be started in.
     EXPECT_EQ(shell->promptInitials.front(), QDir::homePath());
@@ -114,9 +117,9 @@ TEST_F(RunWiringTest, ALastdirThatExistsIsPreselected) {
     const QString folder = galileoFolder();
     shell->folderAnswers = {folder, std::nullopt};
     TVoyagermain& w = open();
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     EXPECT_EQ(shell->promptInitials, (QStringList{QDir::homePath(), folder}));
     EXPECT_EQ(w.lastdir(), folder);
 }
@@ -124,9 +127,9 @@ TEST_F(RunWiringTest, ALastdirThatExistsIsPreselected) {
 TEST_F(RunWiringTest, ConvertedPictureIsShownAndGoesToTheClipboard) {
     shell->folderAnswers = {galileoFolder()};
     TVoyagermain& w = open();
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: 1 Bild geschrieben, keine Fehler");
     EXPECT_TRUE(QFile::exists(png()));
 
     const QImage shown = w.shownPicture();
@@ -146,7 +149,7 @@ TEST_F(RunWiringTest, PausePressedBeforeARunHoldsItAndSaysSo) {
     TVoyagermain& w = open();
     item("Pause1")->trigger();
     EXPECT_TRUE(w.statusText().contains("Pause ist eingeschaltet")) << w.statusText().toStdString();
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     Settle();
     EXPECT_TRUE(w.runActive());
     EXPECT_FALSE(QFile::exists(png()));
@@ -156,7 +159,7 @@ TEST_F(RunWiringTest, PausePressedBeforeARunHoldsItAndSaysSo) {
     EXPECT_FALSE(w.statusText().contains("Angehalten"));
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(QFile::exists(png()));
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: 1 Bild geschrieben, keine Fehler");
     EXPECT_EQ(w.statusText(), "1 Bild geschrieben, keine Fehler");
 }
 
@@ -164,11 +167,15 @@ TEST_F(RunWiringTest, CancelStopsAPausedRun) {
     shell->folderAnswers = {galileoFolder()};
     TVoyagermain& w = open();
     item("Pause1")->trigger();
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     Settle(100);
     item("Konvertierenabbrchen1")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung abgebrochen");
+    EXPECT_EQ(w.windowTitle(), "Konvertierung abgebrochen nach 0 von 1 Dateien");
+    // After the pause's own note, which stays while the item is checked.
+    EXPECT_TRUE(w.statusText().endsWith(
+        "Abgebrochen nach 0 von 1 Dateien: 0 Bilder geschrieben, keine Fehler"))
+        << w.statusText().toStdString();
     EXPECT_FALSE(QFile::exists(png()));
 }
 
@@ -176,9 +183,9 @@ TEST_F(RunWiringTest, CancelWhileIdleIsForgottenByTheNextRun) {
     shell->folderAnswers = {galileoFolder()};
     TVoyagermain& w = open();
     item("Konvertierenabbrchen1")->trigger();
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
+    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet: 1 Bild geschrieben, keine Fehler");
     EXPECT_TRUE(QFile::exists(png()));
 }
 
@@ -198,7 +205,7 @@ TEST_F(RunWiringTest, ClosingDuringARunSavesAtOnceAndStopsTheRun) {
     TVoyagermain& w = open();
     w.show();
     item("Pause1")->trigger(); // holds the run, as a long file would
-    item("Galileo")->trigger();
+    item("galileo")->trigger();
     Settle(100);
     ASSERT_TRUE(w.runActive());
 
@@ -209,7 +216,7 @@ TEST_F(RunWiringTest, ClosingDuringARunSavesAtOnceAndStopsTheRun) {
               Q(dir / "frames"));
 
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Konvertierung abgebrochen");
+    EXPECT_EQ(w.windowTitle(), "Konvertierung abgebrochen nach 0 von 1 Dateien");
     EXPECT_FALSE(QFile::exists(png()));
     EXPECT_TRUE(shell->errors.isEmpty());
 }
@@ -227,7 +234,7 @@ TEST_F(RunWiringTest, ClosingDuringARunEndsTheProgramsEventLoop) {
         TVoyagermain& w = open();
         w.show();
         item("Pause1")->trigger();
-        item("Galileo")->trigger();
+        item("galileo")->trigger();
         Settle(100);
         ASSERT_TRUE(w.runActive());
 
@@ -251,7 +258,7 @@ TEST_F(RunWiringTest, ClosingDuringARunEndsTheProgramsEventLoop) {
 }
 
 TEST_F(RunWiringTest, BothBatchItemsRunTheDecompressionPassAndStartItsScript) {
-    for (const char* name : {"BatchProcess", "BatchProcessVikingVoyager1"}) {
+    for (const char* name : {"viking-orbiter-pass1", "voyager-pass1"}) {
         SCOPED_TRACE(name);
         const QString folder = Q(dir / name);
         WriteBytes(dir / name / "C0001.IMQ", std::vector<std::uint8_t>(2000, 0x20));
@@ -260,7 +267,7 @@ TEST_F(RunWiringTest, BothBatchItemsRunTheDecompressionPassAndStartItsScript) {
         TVoyagermain& w = open();
         item(name)->trigger();
         ASSERT_TRUE(waitForIdle());
-        EXPECT_EQ(w.windowTitle(), "1 von 1 Dateien werden konvertiert");
+        EXPECT_EQ(w.windowTitle(), "1 von 1 Dateien werden dekomprimiert");
         ASSERT_EQ(shell->startedScripts.size(), 1);
         // Never a fixed name in the shared temporary folder: a fresh folder of the user's own.
         const QFileInfo script(shell->startedScripts.front());
@@ -285,9 +292,10 @@ TEST_F(RunWiringTest, APassWithNothingToDecompressStartsNoScript) {
     QDir().mkpath(Q(dir / "empty"));
     shell->folderAnswers = {Q(dir / "empty")};
     TVoyagermain& w = open();
-    item("BatchProcess")->trigger();
+    item("viking-orbiter-pass1")->trigger();
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.windowTitle(), "Keine Dateien zum konvertieren");
+    EXPECT_EQ(w.windowTitle(), "Dekomprimierung: nichts gefunden");
+    EXPECT_TRUE(w.secondPassOffer().isEmpty());
     EXPECT_TRUE(shell->startedScripts.isEmpty());
     EXPECT_TRUE(QDir(Q(dir / "runtime")).isEmpty()) << "its unused private folder is gone";
 }
@@ -312,7 +320,7 @@ TEST_F(RunWiringTest, TheScriptsEndAndPcdcompsFailuresAreShownWithoutATerminal) 
         WriteBytes(dir / "imq" / name, std::vector<std::uint8_t>(2000, 0x20));
     shell->folderAnswers = {Q(dir / "imq")};
     TVoyagermain& w = open();
-    item("BatchProcessVikingVoyager1")->trigger();
+    item("voyager-pass1")->trigger();
     ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(shell->startedScripts.size(), 1);
     const QString folder = QFileInfo(shell->startedScripts.front()).absolutePath();
@@ -326,103 +334,6 @@ TEST_F(RunWiringTest, TheScriptsEndAndPcdcompsFailuresAreShownWithoutATerminal) 
     EXPECT_TRUE(QFile::exists(Q(dir / "imq/C0003.xxx")));
     EXPECT_TRUE(WaitFor([&folder] { return !QFileInfo::exists(folder); }))
         << "the private folder goes once the script has finished";
-}
-
-// Files that gave no picture: each once, its reason without the path, counted at the end and
-// listed where the user can read and copy them.
-TEST_F(RunWiringTest, FailedFilesAreCountedAndListedEachOnce) {
-    QDir().mkpath(Q(dir / "frames"));
-    WriteBytes(dir / "frames/12345.img", GalileoFrame());
-    for (const char* name : {"12346.img", "12347.img"})
-        std::filesystem::create_symlink(dir / "nowhere", dir / "frames" / name);
-    shell->folderAnswers = {Q(dir / "frames")};
-    TVoyagermain& w = open();
-    EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
-    item("Galileo")->trigger();
-    ASSERT_TRUE(waitForIdle());
-
-    EXPECT_EQ(w.windowTitle(), "Konvertierung beendet.");
-    EXPECT_TRUE(w.statusText().contains("2 Dateien konnten nicht konvertiert werden"))
-        << w.statusText().toStdString();
-    EXPECT_TRUE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
-    ASSERT_EQ(w.failures().entries().size(), 2u);
-    for (const FailureList::Entry& entry : w.failures().entries()) {
-        EXPECT_TRUE(entry.path.endsWith("12346.img") || entry.path.endsWith("12347.img"));
-        EXPECT_FALSE(entry.reason.contains(entry.path)) << entry.reason.toStdString();
-        EXPECT_FALSE(entry.reason.contains("frames")) << entry.reason.toStdString();
-    }
-
-    item("Fehlerliste1")->trigger();
-    auto* dialog = w.findChild<FailureDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isVisible());
-    const QString shown = dialog->shownText();
-    EXPECT_EQ(shown.count("12346.img"), 1);
-    EXPECT_EQ(shown.count("12347.img"), 1);
-    EXPECT_FALSE(shown.contains("12345.img"));
-    dialog->findChild<QPushButton*>("AllesKopieren")->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), shown);
-
-    // The next run starts a list of its own.
-    shell->folderAnswers = {Q(dir / "empty")};
-    QDir().mkpath(Q(dir / "empty"));
-    item("Galileo")->trigger();
-    ASSERT_TRUE(waitForIdle());
-    EXPECT_TRUE(w.failures().empty());
-    EXPECT_EQ(w.statusText(), "0 Bilder geschrieben, keine Fehler");
-    EXPECT_FALSE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
-}
-
-// With deletion on, the end of the run tells what went and what stayed, and the list holds
-// each kept file with its reason. A file of another mission under the product's name is
-// refused: not drawn, kept, and counted apart from the failures.
-TEST_F(RunWiringTest, ADeletionRunCountsKeptAndRefusedFilesApartFromFailures) {
-    const QString folder = galileoFolder();
-    // Write-protected: whatever its decoder proves, the gate keeps it.
-    std::filesystem::permissions(dir / "frames/12345.img", std::filesystem::perms::owner_read);
-    WriteBytes(dir / "frames/99999.img", std::vector<std::uint8_t>(4000, 0));
-    shell->folderAnswers = {folder};
-    TVoyagermain& w = open();
-    item("rohdatenloeschen")->trigger();
-    item("Pause1")->trigger();
-    item("Galileo")->trigger();
-    Settle(100);
-    ASSERT_TRUE(w.runActive());
-    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
-    item("Pause1")->trigger();
-    ASSERT_TRUE(waitForIdle());
-
-    EXPECT_TRUE(QFile::exists(png()));
-    EXPECT_TRUE(QFile::exists(Q(dir / "frames/12345.img")));
-    EXPECT_TRUE(QFile::exists(Q(dir / "frames/99999.img")));
-    EXPECT_FALSE(QFile::exists(Q(dir / "frames/99999.png")));
-    EXPECT_EQ(w.statusText(),
-              QString::fromUtf8(
-                  "1 Bild geschrieben, keine Fehler. Rohdateien: 0 gelöscht, 1 behalten (Gründe in "
-                  "der Fehlerliste). 1 Datei gehört nicht zu diesem Produkt (behalten)"));
-    EXPECT_EQ(w.deletionText(), QString::fromUtf8("Rohdaten werden gelöscht"));
-    EXPECT_EQ(w.failures().failedCount(), 0);
-    EXPECT_EQ(w.failures().keptCount(), 1);
-    EXPECT_EQ(w.failures().notProductCount(), 1);
-    EXPECT_TRUE(w.findChild<QToolButton*>("FehlerlisteButton")->isVisibleTo(&w));
-
-    item("Fehlerliste1")->trigger();
-    const QStringList lines =
-        w.findChild<FailureDialog*>()->shownText().split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(Q(dir / "frames/12345.img") + "\tBehalten: "))
-        << lines[0].toStdString();
-    EXPECT_EQ(lines[1], Q(dir / "frames/99999.img") +
-                            "\tKeine Datei dieses Produkts; nicht konvertiert, behalten");
-
-    // Switched off, the next run says nothing of deletion.
-    item("rohdatenloeschen")->trigger();
-    EXPECT_TRUE(w.deletionText().isEmpty());
-    std::filesystem::remove(dir / "frames/99999.img");
-    shell->folderAnswers = {folder};
-    item("Galileo")->trigger();
-    ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(w.statusText(), "0 Bilder geschrieben, keine Fehler");
 }
 
 #ifdef HALVORIN_HAVE_ABOUT

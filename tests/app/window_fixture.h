@@ -37,6 +37,7 @@ struct ShellRecord {
     QStringList errors;
     QStringList startedScripts;
     bool runScripts = false; // start them for real, as the desktop does
+    bool urlsOpen = true;    // false: no browser or mail program is set up
 };
 
 class FakeShell : public Shell {
@@ -48,11 +49,17 @@ class FakeShell : public Shell {
         record_->promptCaptions << caption;
         record_->promptInitials << initial;
         if (record_->folderAnswers.empty()) return std::nullopt;
-        std::optional<QString> answer = record_->folderAnswers.front();
+        // Taken apart, not copied whole: GCC misreads a copied optional<QString> as unset.
+        const bool given = record_->folderAnswers.front().has_value();
+        const QString folder = record_->folderAnswers.front().value_or(QString());
         record_->folderAnswers.pop_front();
-        return answer;
+        if (!given) return std::nullopt;
+        return folder;
     }
-    void openUrl(const QUrl& url) override { record_->openedUrls.push_back(url); }
+    bool openUrl(const QUrl& url) override {
+        record_->openedUrls.push_back(url);
+        return record_->urlsOpen;
+    }
     void showError(QWidget*, const QString& text) override { record_->errors << text; }
     void startScript(const QString& script) override {
         record_->startedScripts << script;

@@ -108,17 +108,17 @@ TEST(MarinerCommands, RowsAsTheMenuNamesThem) {
     struct Row {
         const char* id;
         const char* caption;
-        const char* handler;
+        Target target;
         const char* mask;
     };
     for (const Row& row :
-         {Row{"mariner9-pds", "Mariner 9 PDS Daten", "Mariner9PDSDaten1Click", "????????.img"},
-          Row{"mariner9-raw", "&Mariner 9 Rohdaten", "KonvertierenMariner9Click", "mme_0*.*"},
-          Row{"mariner10", "Mariner 10", "Mariner101Click", "mve_0*.*"}}) {
+         {Row{"mariner9-pds", "Mariner 9 &PDS Daten", Target::Mars, "????????.img"},
+          Row{"mariner9-raw", "&Mariner 9 Rohdaten", Target::Mars, "mme_0*.*"},
+          Row{"mariner10", "Mariner &10", Target::VenusMercury, "mve_0*.*"}}) {
         const Command* c = FindCommand(row.id);
         ASSERT_NE(c, nullptr) << row.id;
         EXPECT_EQ(c->caption, row.caption);
-        EXPECT_EQ(c->handler, row.handler);
+        EXPECT_EQ(c->target, row.target);
         EXPECT_EQ(c->masks, std::vector<std::string>{row.mask});
         EXPECT_TRUE(c->skipPathsContainingExtension);
         EXPECT_FALSE(c->decompress);

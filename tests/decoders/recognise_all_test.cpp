@@ -240,7 +240,7 @@ TEST(RecogniseAll, ARunOfOneCommandNamesNoProduct) {
 TEST(RecogniseAll, IsListedFirstWithEveryProductsMasks) {
     const Command& all = Commands().front();
     EXPECT_EQ(all.id, "auto");
-    EXPECT_EQ(all.caption, "Alles erkennen");
+    EXPECT_EQ(all.caption, "Alles &erkennen");
     for (const Command& command : Commands()) {
         if (&command == &all) continue;
         EXPECT_TRUE(command.recognise) << command.id << " has no recogniser";

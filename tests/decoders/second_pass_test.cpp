@@ -333,12 +333,23 @@ TEST(SecondPass, AFailedFileKeepsItsCompressedOriginal) {
     }
 }
 
-TEST(DecompressionCommands, BothBatchItemsAreListedAsThePass) {
-    for (const char* id : {"voyager-pass1", "viking-orbiter-pass1"}) {
-        const Command* command = FindCommand(id);
-        ASSERT_NE(command, nullptr) << id;
+// Each batch item decompresses, and names the second pass that converts what it leaves.
+TEST(DecompressionCommands, BothBatchItemsAreListedAsThePassWithTheirSecondPass) {
+    struct Row {
+        const char* id;
+        const char* secondPass;
+    };
+    for (const Row row : {Row{"voyager-pass1", "voyager-pass2"},
+                          Row{"viking-orbiter-pass1", "viking-orbiter-pass2"}}) {
+        const Command* command = FindCommand(row.id);
+        ASSERT_NE(command, nullptr) << row.id;
         EXPECT_TRUE(command->decompress) << "a decompression command";
-        EXPECT_EQ(command->handler, "BatchProcessClick");
+        EXPECT_EQ(command->secondPass, row.secondPass);
+        const Command* second = FindCommand(command->secondPass);
+        ASSERT_NE(second, nullptr) << row.secondPass;
+        EXPECT_FALSE(second->decompress);
+        EXPECT_EQ(second->target, command->target);
+        EXPECT_EQ(command->decompressesTo, ".xxx");
     }
 }
 

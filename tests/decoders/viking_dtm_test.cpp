@@ -323,7 +323,7 @@ TEST(VikingDtm, CommandRow) {
     const Command* c = FindCommand("viking-dtm");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->caption, "&DTM Viking");
-    EXPECT_EQ(c->handler, "KonvertierenViking1Click");
+    EXPECT_EQ(c->target, Target::Mars);
     EXPECT_EQ(c->masks, (std::vector<std::string>{"m*.img", "s*.img"}));
     EXPECT_FALSE(c->outputBase);
     EXPECT_FALSE(c->skipPathsContainingExtension);

@@ -219,8 +219,8 @@ TEST(VikingLanderColour, AMissingCompanionFailsTheFrameNamingIt) {
 TEST(VikingLanderColour, CommandRow) {
     const Command* c = FindCommand("viking-lander-colour");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->caption, "Viking Lander Farbfotos");
-    EXPECT_EQ(c->handler, "VikingLanderFarbfotosClick");
+    EXPECT_EQ(c->caption, "Viking Lander &Farbfotos");
+    EXPECT_EQ(c->target, Target::Mars);
     EXPECT_EQ(c->masks, std::vector<std::string>{"???????.grn"});
     EXPECT_EQ(c->searchCaption, "Suche Dateien für Farbkonvertierung");
     EXPECT_EQ(c->gifReduction, rmQuantizeWindows);

@@ -215,8 +215,11 @@ TEST(ManPages, HalvorinNamesEveryMenuAndItem) {
     };
     for (const MenuEntry& menu : MainMenuTable()) {
         EXPECT_THAT(menus.subsections, ::testing::Contains(shown(menu.caption)));
-        for (const MenuItemEntry& item : menu.items) {
-            const std::string caption = shown(item.caption);
+        std::vector<std::string> captions;
+        for (const Command* product : ProductsOf(menu)) captions.push_back(product->caption);
+        for (const MenuItemEntry& item : menu.items) captions.push_back(item.caption);
+        for (const std::string& itemCaption : captions) {
+            const std::string caption = shown(itemCaption);
             bool found = false;
             for (const ManItem& documented : menus.items)
                 found = found || documented.tag == caption ||

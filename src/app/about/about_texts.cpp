@@ -20,10 +20,15 @@ AboutTexts GermanAboutTexts() {
         .getNewVersionCaption = QStringLiteral("&Neue Version"),
         .homepageCaption = QStringLiteral("&Homepage"),
         .emailCaption = QStringLiteral("&Mail schreiben"),
-        .copyright = QStringLiteral("Copyright © Kestrine. Alle Rechte vorbehalten."),
+        .copyright = QStringLiteral("© Kestrine. Freie Software, Lizenz GPL-3.0-or-later"),
+        .linkFailure = QStringLiteral("Die Adresse kann nicht geöffnet werden (kein Webbrowser "
+                                      "oder E-Mail-Programm eingerichtet?). Bitte kopieren Sie "
+                                      "sie:\n%1"),
         .versionHint = QStringLiteral("Geben Sie diese Informationen bei Kontaktaufnahme an"),
         .dateHint = QStringLiteral("Speicherdatum dieser Version"),
-        .copyrightHint = QStringLiteral("Der Programmierer dieses Programmes"),
+        .copyrightHint = QStringLiteral(
+            "Sie dürfen das Programm nach der GNU General Public License, Version 3 oder "
+            "später, weitergeben und verändern. Es kommt ohne jede Gewährleistung."),
         .homepageLabelHint = QStringLiteral("Die Homepage mit interessanten Themen"),
         .getNewVersionHint =
             QStringLiteral("Holt eine neue Version dieses Programmes über das Internet"),
@@ -50,10 +55,14 @@ AboutTexts EnglishAboutTexts() {
         .getNewVersionCaption = QStringLiteral("&Get new version"),
         .homepageCaption = QStringLiteral("Visit &homepage"),
         .emailCaption = QStringLiteral("Send &email"),
-        .copyright = QStringLiteral("Copyright © Kestrine. All rights reserved."),
+        .copyright = QStringLiteral("© Kestrine. Free software, licence GPL-3.0-or-later"),
+        .linkFailure = QStringLiteral("The address cannot be opened (no web browser or mail "
+                                      "program set up?). Please copy it:\n%1"),
         .versionHint = QStringLiteral("Please give this information when you contact us"),
         .dateHint = QStringLiteral("The date this version was saved"),
-        .copyrightHint = QStringLiteral("The author of this program"),
+        .copyrightHint = QStringLiteral(
+            "You may share and change this program under the GNU General Public License, "
+            "version 3 or later. It comes with no warranty."),
         .homepageLabelHint = QStringLiteral("The home page, with more to discover"),
         .getNewVersionHint =
             QStringLiteral("Fetches a new version of this program over the Internet"),

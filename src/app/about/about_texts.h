@@ -22,7 +22,8 @@ struct AboutTexts {
     QString getNewVersionCaption;
     QString homepageCaption;
     QString emailCaption;
-    QString copyright;
+    QString copyright;   // with the licence
+    QString linkFailure; // %1: the address that could not be opened, to copy
     // The hints (tooltips) of the labels and buttons.
     QString versionHint;
     QString dateHint;

@@ -16,6 +16,8 @@ class QtAboutUi final : public AboutUi {
     void information(QWidget*, const QString& text) override {
         QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
                         QMessageBox::Ok);
+        // An address given to copy must be selectable.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box.exec();
     }
 

@@ -78,8 +78,9 @@ void TInfoDialog::createControls() {
     datumlabel = MakeLabel(this, "datumlabel", 38, 37, QStringLiteral("Datum"),
                            QStringLiteral("Speicherdatum dieser Version"));
     copyrightlabel = MakeLabel(this, "copyrightlabel", 38, 62,
-                               QStringLiteral("Copyright © Kestrine. Alle Rechte vorbehalten."),
-                               QStringLiteral("Der Programmierer dieses Programmes"));
+                               QStringLiteral("© Kestrine. Freie Software, Lizenz "
+                                              "GPL-3.0-or-later"),
+                               {});
     homepagelabel = MakeLabel(this, "homepagelabel", 38, 90, QStringLiteral("Homepage"),
                               QStringLiteral("Die Homepage mit interessanten Themen"));
 
@@ -193,17 +194,21 @@ void TInfoDialog::okbutClick() {
     close();
 }
 
-// Failures to open the page or the mail program go unreported, as the desktop usually says
-// something itself.
+// Without a browser or mail program nothing visible would happen: the address is given in
+// a message instead, to copy.
+void TInfoDialog::openAddress(const QUrl& url, const QString& shown) {
+    if (!ui_->openUrl(url)) ui_->information(this, texts_.linkFailure.arg(shown));
+}
+
 void TInfoDialog::homepagebutClick() {
-    ui_->openUrl(QUrl(Homepage));
+    openAddress(QUrl(Homepage), Homepage);
 }
 
 void TInfoDialog::emailbutClick() {
     QUrl mail;
     mail.setScheme(QStringLiteral("mailto"));
     mail.setPath(Mailadresse);
-    ui_->openUrl(mail);
+    openAddress(mail, Mailadresse);
 }
 
 } // namespace halvorin

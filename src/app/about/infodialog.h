@@ -75,6 +75,7 @@ class TInfoDialog : public QDialog {
     void archiveArrived(QByteArray archive);
     void archiveFailed();
     void saveAndOpen(const QByteArray& archive);
+    void openAddress(const QUrl& url, const QString& shown);
     QString versionMessage(const QString& pattern) const;
     void setRunning(bool running);
 

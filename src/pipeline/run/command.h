@@ -124,6 +124,15 @@ enum Specificity : int {
 
 struct Command;
 
+// What the product's pictures show: the window files each command under its body's menu.
+enum class Target {
+    Any, // files of every product ("Alles erkennen")
+    SmallBodies,
+    VenusMercury,
+    Mars,
+    OuterPlanets,
+};
+
 // The product a file was taken for, and how specifically it showed itself to be one.
 struct Recognised {
     const Command* product = nullptr;
@@ -133,8 +142,8 @@ struct Recognised {
 // One row of the command table.
 struct Command {
     std::string id;      // halvorin-cli's name for it
-    std::string caption; // menu caption, with its & accelerator
-    std::string handler; // the window's handler name
+    std::string caption; // menu caption, with its & accelerator (unique within its menu)
+    Target target = Target::Any;
 
     std::vector<std::string> masks; // searched in this order
     std::string searchCaption = "Suche Dateien...";
@@ -171,6 +180,8 @@ struct Command {
     std::vector<std::string> doneWhenExists;
     // The extension of what decompress leaves beside its input (".xxx").
     std::string decompressesTo;
+    // The id of the command that converts what this one decompressed (its second pass).
+    std::string secondPass;
 
     // "Alles erkennen": how specifically the file is this command's product; empty for a
     // command no file is recognised for. Looks at the file's head, its size and, where
