@@ -2,28 +2,12 @@
 
 #include "command.h"
 
+#include <vector>
+
 namespace halvorin {
 
-// One per decoder file; the registry lists them in menu order.
-Command Mariner10Command();
-Command Mariner9RawCommand();
-Command Mariner9PdsCommand();
-Command GalileoCommand();
-Command VoyagerPass1Command();
-Command VikingOrbiterPass1Command();
-Command VoyagerPass2Command();
-Command VikingOrbiterPass2Command();
-Command PathfinderCommand();
-Command MgsCommand();
-Command GiottoCommand();
-Command MagellanCommand();
-Command MessengerCommand();
-Command CassiniCommand();
-Command VoyagerCleanedCommand();
-Command VikingDtmCommand();
-Command VikingLanderCommand();
-Command VikingLanderColourCommand();
-// "Alles erkennen" over the given products (recognise_all.cpp).
+// "Alles erkennen" over the given products (recognise_all.cpp). The products' own rows are
+// declared where the table lists them (registry.cpp).
 Command RecogniseAllCommand(const std::vector<Command>& products);
 
 } // namespace halvorin

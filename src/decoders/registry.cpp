@@ -1,32 +1,41 @@
 #include "decoders.h"
-#include "galileo.h"
 
 namespace halvorin {
 
+// The products in menu order (the window groups them by Command::target), each named by
+// the function in its decoder file that gives its row. A new product is its decoder file
+// and one line here: the menus, the CLI, "Alles erkennen", the fuzz targets and the
+// damaged-file tests all take it from the table.
+#define HALVORIN_PRODUCTS(ROW)                                                                     \
+    ROW(GiottoCommand)                                                                             \
+    ROW(Mariner10Command)                                                                          \
+    ROW(MagellanCommand)                                                                           \
+    ROW(MessengerCommand)                                                                          \
+    ROW(VikingOrbiterPass1Command)                                                                 \
+    ROW(Mariner9RawCommand)                                                                        \
+    ROW(Mariner9PdsCommand)                                                                        \
+    ROW(VikingDtmCommand)                                                                          \
+    ROW(VikingOrbiterPass2Command)                                                                 \
+    ROW(VikingLanderCommand)                                                                       \
+    ROW(VikingLanderColourCommand)                                                                 \
+    ROW(PathfinderCommand)                                                                         \
+    ROW(MgsCommand)                                                                                \
+    ROW(VoyagerPass1Command)                                                                       \
+    ROW(VoyagerPass2Command)                                                                       \
+    ROW(GalileoCommand)                                                                            \
+    ROW(CassiniCommand)                                                                            \
+    ROW(VoyagerCleanedCommand)
+
+#define HALVORIN_DECLARE_ROW(row) Command row();
+HALVORIN_PRODUCTS(HALVORIN_DECLARE_ROW)
+#undef HALVORIN_DECLARE_ROW
+
 const std::vector<Command>& Commands() {
-    // In menu order; the comment names the menu.
     static const std::vector<Command> commands = [] {
-        std::vector<Command> table = {
-            GiottoCommand(),             // Kleine Körper
-            Mariner10Command(),          // Venus / Merkur
-            MagellanCommand(),           // Venus / Merkur
-            MessengerCommand(),          // Venus / Merkur
-            VikingOrbiterPass1Command(), // Mars
-            Mariner9RawCommand(),        // Mars
-            Mariner9PdsCommand(),        // Mars
-            VikingDtmCommand(),          // Mars
-            VikingOrbiterPass2Command(), // Mars
-            VikingLanderCommand(),       // Mars
-            VikingLanderColourCommand(), // Mars
-            PathfinderCommand(),         // Mars
-            MgsCommand(),                // Mars
-            VoyagerPass1Command(),       // outer planets
-            VoyagerPass2Command(),       // outer planets
-            GalileoCommand(),            // outer planets
-            CassiniCommand(),            // outer planets
-            VoyagerCleanedCommand(),     // outer planets
-        };
-        table.insert(table.begin(), RecogniseAllCommand(table)); // Datei
+#define HALVORIN_CALL_ROW(row) row(),
+        std::vector<Command> table = {HALVORIN_PRODUCTS(HALVORIN_CALL_ROW)};
+#undef HALVORIN_CALL_ROW
+        table.insert(table.begin(), RecogniseAllCommand(table)); // "Alles erkennen" comes first
         return table;
     }();
     return commands;
