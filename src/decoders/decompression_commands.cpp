@@ -49,14 +49,12 @@ void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
         NulLabelToText(raw, n);
     else
         RecordLabelToText(raw, n);
-    const fs::path side = LabelPath(input);
-    if (context.io().find(side)) return;
     std::vector<std::uint8_t> text(length);
     raw.copy(0, text.data(), length);
     const std::string pending = imq::PendingSuffix();
     text.insert(text.end(), pending.begin(), pending.end());
-    // A copy of the label for reading: not worth a disk flush per file.
-    WriteNewFile(side, text, Flush::No);
+    // A side file there already is not ours: it stays, and gets no record.
+    context.io().writeNew(LabelPath(input), text);
 }
 
 // After the image is on disk: the record vouches for it. A side file that is not ours
@@ -87,7 +85,7 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     }
     // Not flushed: nothing is deleted on the strength of it. The second pass deletes only
     // after its record (below) matches the bytes it then reads, and its picture is flushed.
-    if (!PlaceNewFile(ReplaceExtension(input, ".xxx"), pixels, Flush::No))
+    if (!context.io().writeNew(ReplaceExtension(input, ".xxx"), pixels))
         return {0, true}; // decompressed meanwhile by someone else
     const FileIdentity read = raw.identity().value_or(FileIdentity{});
     const imq::DecompressionRecord record =

@@ -4,6 +4,7 @@
 #include "folder_names.h"
 #include "names.h"
 #include "rawdata.h"
+#include "safe_write.h"
 #include "side_file_write.h"
 
 #include <algorithm>
@@ -35,6 +36,12 @@ bool DiskFiles::writeSide(const fs::path& path, std::span<const std::uint8_t> by
     const bool written = WriteSideFile(path, bytes, find(path));
     if (written && listings_) listings_->add(path);
     return written;
+}
+
+bool DiskFiles::writeNew(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    if (find(path) || !PlaceNewFile(path, bytes, Flush::No)) return false;
+    if (listings_) listings_->add(path);
+    return true;
 }
 
 FileAccess& PlainDisk() {

@@ -32,6 +32,11 @@ class FileAccess {
     // when the same bytes were there; IoError kSideFileKept for other bytes there.
     virtual bool writeSide(const std::filesystem::path& path,
                            std::span<const std::uint8_t> bytes) = 0;
+    // A new file that appears whole, never over an entry of that name (in any case on
+    // disk, or one someone else made meanwhile): false when one is there. Not flushed:
+    // nothing is deleted on the strength of such a file alone.
+    virtual bool writeNew(const std::filesystem::path& path,
+                          std::span<const std::uint8_t> bytes) = 0;
 };
 
 // The disk. Given a run's folder listings, names are looked up there (each folder read
@@ -48,6 +53,7 @@ class DiskFiles final : public FileAccess {
     std::size_t readHead(RawData& raw, const std::filesystem::path& path,
                          std::size_t maxBytes) override;
     bool writeSide(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+    bool writeNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
   private:
     FolderNames* listings_ = nullptr;

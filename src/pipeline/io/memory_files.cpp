@@ -69,4 +69,10 @@ bool MemoryFiles::writeSide(const std::filesystem::path& path,
     return true;
 }
 
+bool MemoryFiles::writeNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    if (holds(path)) return false;
+    written.emplace_back(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return true;
+}
+
 } // namespace halvorin

@@ -32,6 +32,7 @@ struct MemoryFiles final : FileAccess {
     std::size_t readHead(RawData& raw, const std::filesystem::path& path,
                          std::size_t maxBytes) override;
     bool writeSide(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+    bool writeNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 };
 
 } // namespace halvorin
