@@ -6,18 +6,6 @@
 namespace halvorin::test {
 namespace {
 
-// A whole Galileo frame (see run_wiring_test.cpp).
-std::vector<std::uint8_t> GalileoFrame() {
-    std::vector<std::uint8_t> bytes(1000 + 800 * 1000, 0x41);
-    bytes[500] = 0;
-    for (std::size_t record = 1000; record < bytes.size(); record += 1000) {
-        bytes[record] = 2;
-        bytes[record + 1] = bytes[record + 2] = bytes[record + 3] = 0;
-        bytes[record + 126] = 30;
-    }
-    return bytes;
-}
-
 class RunWorkerPreview : public WindowTest {};
 
 TEST_F(RunWorkerPreview, OnlyAPictureTheWindowAskedForIsCopied) {

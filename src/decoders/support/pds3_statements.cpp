@@ -7,35 +7,25 @@
 namespace halvorin {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Builds the tree one statement at a time.
 class TreeBuilder {
   public:
     explicit TreeBuilder(PdsStatements& tree) : tree_(tree) {}
 
     void add(std::string_view text) {
-        const std::string_view s = Trim(text);
+        const std::string_view s = TrimPds(text);
         const std::size_t equals = s.find('=');
-        const std::string_view keyword = Trim(s.substr(0, equals));
+        const std::string_view keyword = TrimPds(s.substr(0, equals));
         if (keyword.empty()) return;
         if (std::any_of(keyword.begin(), keyword.end(),
-                        [](char c) { return IsBlank(c) || c == '"'; }))
+                        [](char c) { return IsPdsBlank(c) || c == '"'; }))
             return;
         const bool closes = SameNoCase(keyword, "END_OBJECT") || SameNoCase(keyword, "END_GROUP");
         if (equals == std::string_view::npos) {
             if (closes) close({});
             return;
         }
-        const std::string_view value = Trim(s.substr(equals + 1));
+        const std::string_view value = TrimPds(s.substr(equals + 1));
         tree_.statements.push_back({std::string(keyword), std::string(value), open_.back()});
         if (closes) {
             close(UnquotePds(value));
@@ -87,7 +77,7 @@ PdsStatements ReadPdsStatements(const std::uint8_t* bytes, std::size_t count,
                 statement += ' ';
                 continue;
             }
-            if (SameNoCase(Trim(statement), "END")) {
+            if (SameNoCase(TrimPds(statement), "END")) {
                 tree.hasEnd = true;
                 // The line ends with CR LF, LF or CR.
                 std::size_t end = i + 1;
@@ -121,7 +111,7 @@ PdsStatements ReadPdsStatements(const std::uint8_t* bytes, std::size_t count,
     }
     // No END line: a last statement without its line end still counts (a detached label
     // cut short, or END written without a line end).
-    if (!quoted && SameNoCase(Trim(statement), "END"))
+    if (!quoted && SameNoCase(TrimPds(statement), "END"))
         tree.hasEnd = true;
     else if (!quoted)
         builder.add(statement);

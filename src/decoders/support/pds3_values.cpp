@@ -9,16 +9,6 @@
 namespace halvorin {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -52,15 +42,25 @@ std::size_t RealLength(std::string_view s) {
 
 // The unit behind a number: nothing, or one "<UNIT>".
 std::optional<std::string> UnitOf(std::string_view rest) {
-    rest = Trim(rest);
+    rest = TrimPds(rest);
     if (rest.empty()) return std::string();
     if (rest.size() < 2 || rest.front() != '<' || rest.back() != '>') return std::nullopt;
-    const std::string_view inside = Trim(rest.substr(1, rest.size() - 2));
+    const std::string_view inside = TrimPds(rest.substr(1, rest.size() - 2));
     if (inside.empty() || inside.find_first_of("<>") != std::string_view::npos) return std::nullopt;
     return std::string(inside);
 }
 
 } // namespace
+
+bool IsPdsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+std::string_view TrimPds(std::string_view s) {
+    while (!s.empty() && IsPdsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsPdsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 bool SameNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -68,7 +68,7 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view UnquotePds(std::string_view value) {
-    std::string_view s = Trim(value);
+    std::string_view s = TrimPds(value);
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         return s.substr(1, s.size() - 2);
     return s;
@@ -83,10 +83,10 @@ std::optional<PdsNumber> ParsePdsNumber(std::string_view value) {
 std::optional<PdsReal> ParsePdsReal(std::string_view value) {
     if (const auto whole = ParsePdsNumber(value))
         return PdsReal{static_cast<double>(whole->value), whole->unit};
-    std::string_view s = Trim(value);
+    std::string_view s = TrimPds(value);
     if (!s.empty() && (s.front() == '"' || s.front() == '\'')) {
         if (s.size() < 2 || s.back() != s.front()) return std::nullopt;
-        s = Trim(s.substr(1, s.size() - 2));
+        s = TrimPds(s.substr(1, s.size() - 2));
     }
     const std::size_t length = RealLength(s);
     if (length == 0) return std::nullopt;
@@ -101,18 +101,18 @@ std::optional<PdsReal> ParsePdsReal(std::string_view value) {
 }
 
 std::vector<std::string_view> PdsListItems(std::string_view value) {
-    std::string_view s = Trim(value);
+    std::string_view s = TrimPds(value);
     // "(414.0, 749.0) <nm>": the unit is every item's.
     if (const std::size_t unit = s.rfind('<');
         !s.empty() && s.back() == '>' && unit != std::string_view::npos) {
-        const std::string_view before = Trim(s.substr(0, unit));
+        const std::string_view before = TrimPds(s.substr(0, unit));
         if (!before.empty() && (before.back() == ')' || before.back() == '}')) s = before;
     }
     const bool list = s.size() >= 2 && ((s.front() == '(' && s.back() == ')') ||
                                         (s.front() == '{' && s.back() == '}'));
     if (!list) return {s};
     s = s.substr(1, s.size() - 2);
-    if (Trim(s).empty()) return {};
+    if (TrimPds(s).empty()) return {};
     std::vector<std::string_view> items;
     char quote = 0;
     int depth = 0;
@@ -128,16 +128,16 @@ std::vector<std::string_view> PdsListItems(std::string_view value) {
         } else if ((c == ')' || c == '}') && depth > 0) {
             --depth;
         } else if (c == ',' && depth == 0) {
-            items.push_back(Trim(s.substr(from, i - from)));
+            items.push_back(TrimPds(s.substr(from, i - from)));
             from = i + 1;
         }
     }
-    items.push_back(Trim(s.substr(from)));
+    items.push_back(TrimPds(s.substr(from)));
     return items;
 }
 
 std::optional<PdsPointer> ParsePdsPointer(std::string_view value) {
-    std::string_view s = Trim(value);
+    std::string_view s = TrimPds(value);
     PdsPointer p;
     std::string_view location;
     if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {

@@ -14,6 +14,11 @@
 
 namespace halvorin {
 
+// The blanks between a label's words, and a value with those around it removed: the
+// statement reader and the value readers split text by the same rule.
+bool IsPdsBlank(char c);
+std::string_view TrimPds(std::string_view s);
+
 // Keywords and object names compare without regard to case.
 bool SameNoCase(std::string_view a, std::string_view b);
 
