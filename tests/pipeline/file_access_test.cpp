@@ -1,0 +1,69 @@
+// The run's disk behind the I/O seam: names looked up in its folder listings in any case,
+// new and side files never over an entry of another spelling, and the listings kept up to
+// date with what it writes.
+#include "errors.h"
+#include "file_access.h"
+#include "folder_names.h"
+#include "rawdata.h"
+#include "side_file_write.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace halvorin {
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+TEST(DiskFiles, NewAndSideFilesNeverGoOverAnotherSpelling) {
+    test::TempDir dir;
+    test::WriteText(dir / "C1.XXX", "theirs");
+    FolderNames listings;
+    DiskFiles disk(listings);
+    EXPECT_FALSE(disk.writeNew(dir / "c1.xxx", Bytes("ours")));
+    EXPECT_EQ(test::ReadBytes(dir / "C1.XXX"), Bytes("theirs"));
+    EXPECT_FALSE(fs::exists(dir / "c1.xxx"));
+
+    try {
+        disk.writeSide(dir / "c1.Xxx", Bytes("ours"));
+        ADD_FAILURE() << "written over C1.XXX";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.path(), dir / "C1.XXX");
+        EXPECT_EQ(e.reason(), kSideFileKept);
+    }
+}
+
+TEST(DiskFiles, WhatItWritesIsInTheListingsAtOnce) {
+    test::TempDir dir;
+    FolderNames listings;
+    DiskFiles disk(listings);
+    EXPECT_FALSE(disk.find(dir / "a.lbl")); // the folder is listed now, empty
+    EXPECT_TRUE(disk.writeSide(dir / "a.lbl", Bytes("label")));
+    EXPECT_EQ(disk.find(dir / "A.LBL"), dir / "a.lbl");
+    EXPECT_FALSE(disk.writeSide(dir / "a.lbl", Bytes("label"))) << "ours already";
+    EXPECT_TRUE(disk.writeNew(dir / "a.xxx", Bytes("pixels")));
+    EXPECT_EQ(disk.find(dir / "A.XXX"), dir / "a.xxx");
+    EXPECT_FALSE(disk.writeNew(dir / "A.xxx", Bytes("again")));
+    EXPECT_EQ(test::ReadBytes(dir / "a.xxx"), Bytes("pixels"));
+}
+
+TEST(DiskFiles, ReadsRefuseWhatIsLargerThanTheCap) {
+    test::TempDir dir;
+    test::WriteText(dir / "a.img", "0123456789");
+    DiskFiles disk;
+    RawData raw;
+    EXPECT_EQ(disk.read(raw, dir / "a.img", 10), 10u);
+    EXPECT_THROW(disk.read(raw, dir / "a.img", 9), TooLargeError);
+    raw.setSizeCap(5);
+    EXPECT_THROW(disk.read(raw, dir / "a.img", 100), TooLargeError) << "the buffer's cap counts";
+    EXPECT_EQ(disk.readHead(raw, dir / "a.img", 4), 4u);
+    EXPECT_THROW(disk.read(raw, dir / "missing.img", 100), IoError);
+}
+
+} // namespace
+} // namespace halvorin
