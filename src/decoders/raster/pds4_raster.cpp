@@ -1,0 +1,9 @@
+#include "raster_readers.h"
+
+namespace halvorin {
+
+std::optional<RasterLabel> ReadPds4Raster(const RasterSource&) { return std::nullopt; }
+
+bool LooksLikePds4(const std::uint8_t*, std::size_t) { return false; }
+
+} // namespace halvorin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace halvorin {
+
+// One band of an array, as numbers: lines x samples values, row after row, each the
+// stored value x scale + base; NaN where the value is special (RasterArray::specials,
+// specialsBelow) or not in the data (a file that ends early).
+struct RasterPlane {
+    int samples = 0;
+    int lines = 0;
+    std::vector<double> values;
+    int rowsBegun = 0;     // rows up to the last one with a value in the data
+    bool complete = false; // every value of the band was in the data
+};
+
+// Band `band` (0-based) of `array` from the `count` bytes of its file at `data`. Never
+// reads outside them. Throws std::invalid_argument for a band out of range or a layout
+// whose sizes are not positive (a reader fault: readers check their labels).
+RasterPlane ReadBand(const RasterArray& array, const std::uint8_t* data, std::size_t count,
+                     int band);
+
+// Where the value (band, line, sample) starts in the file; may lie past its end.
+std::uint64_t ValuePosition(const RasterArray& array, int band, int line, int sample) noexcept;
+
+} // namespace halvorin
