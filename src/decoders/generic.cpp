@@ -26,18 +26,6 @@ namespace fs = std::filesystem;
 // Cubes and FITS files run larger than the mission frames.
 constexpr std::size_t kMaxGenericFile = std::size_t{1} << 30;
 
-using Reader = std::optional<RasterLabel> (*)(const RasterSource&);
-// A PDS4 label names its data file, which may itself carry a PDS3 label or be FITS; an
-// ISIS cube or a PDS3 file may carry a VICAR header inside: the outer label decides.
-constexpr std::array<Reader, 5> kReaders{ReadPds4Raster, ReadIsisRaster, ReadPds3Raster,
-                                         ReadVicarRaster, ReadFitsRaster};
-
-RasterLabel Describe(const RasterSource& source) {
-    for (const Reader read : kReaders)
-        if (auto label = read(source)) return std::move(*label);
-    throw NotAnImage(source.input, "no PDS3, PDS4, VICAR, ISIS or FITS label describes an image");
-}
-
 // The bytes an array's values are in: the input's, or its data file's.
 const RawData& DataOf(DecodeContext& context, const fs::path& input, const RasterArray& array,
                       RawData& spare) {
@@ -122,7 +110,7 @@ bool OwnedByLabel(const fs::path& input, FileAccess& files) {
 
 DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     const std::size_t size = ReadInputFile(context, input);
-    const RasterLabel label = Describe({input, context.raw, size, context.io()});
+    const RasterLabel label = DescribeRaster({input, context.raw, size, context.io()});
     const RasterArray& array = label.arrays.front();
     CheckSides(input, array.samples, array.lines);
     RawData spare;

@@ -198,6 +198,9 @@ std::optional<RasterArray> Describe(const RasterSource& source, const PdsLabel& 
     a.name = name;
     a.file = DataFile(source, *pointer);
     a.offset = label.dataOffset(name).value_or(0);
+    // Values never share bytes with the label's own text: a pointer into it (a label
+    // rewritten longer than the pointer it kept) means the values follow the label.
+    if (a.file == source.input) a.offset = std::max<std::uint64_t>(a.offset, label.length());
     const Object object(label, scope);
     if (kind == Kind::Image)
         DescribeImage(source.input, object, a);
