@@ -18,6 +18,16 @@ copy() {
     done
   done
 }
+# generic_seeds FORMAT...: the real files of generic/FORMAT up to 256 KiB.
+generic_seeds() {
+  for format in "$@"; do
+    [ -d "$samples/generic/$format" ] || continue
+    find "$samples/generic/$format" -type f -size -256k ! -name '*.md' | while read -r f; do
+      dest="$out/$(echo "$f" | sed "s|^$samples/||; s|/|_|g")"
+      cp "$f" "$dest" && chmod u+w "$dest"
+    done
+  done
+}
 # pad N: N bytes of a ramp, the image behind a label.
 pad() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%c", 65 + i % 26 }'; }
 
@@ -61,6 +71,15 @@ case "$target" in
       { printf 'cassini\n'; printf '%-100s' "$vicar16"; pad 80; } > "$out/cassini"
       { printf 'viking-lander-colour\n LINES = 4\r\n LINE_SAMPLES = 5\r\nEND\r\n'; pad 40; printf "$sep"; pad 60; printf "$sep"; pad 50; } > "$out/colour"
       { printf 'galileo\n'; printf 'LINES=2\000'; pad 2000; } > "$out/galileo" ;;
+  # The other missions' readers start from the small real files of their format; a
+  # detached label's data file goes in as the second part, named data.img.
+  decode_generic) pds_seeds; vicar_seeds; generic_seeds pds3 pds4 vicar isis3 fits ;;
+  raster_pds3) pds_seeds; generic_seeds pds3
+      { printf 'PDS_VERSION_ID = PDS3\r\nRECORD_BYTES = 8\r\n^IMAGE = "DATA.IMG"\r\nOBJECT = IMAGE\r\n LINES = 4\r\n LINE_SAMPLES = 8\r\n SAMPLE_BITS = 8\r\nEND_OBJECT = IMAGE\r\nEND\r\n'; printf "$sep"; pad 32; } > "$out/detached" ;;
+  raster_pds4) generic_seeds pds4 ;;
+  raster_vicar) vicar_seeds; generic_seeds vicar ;;
+  raster_isis) generic_seeds isis3 ;;
+  raster_fits) generic_seeds fits pds4 ;;
   # A product without seeds of its own starts from every label form.
   decode_*) pds_seeds; vicar_seeds; record_seeds ;;
   *) echo "make_seeds.sh: no seeds for $target" >&2; exit 1 ;;

@@ -12,6 +12,8 @@
 #include "pds3_label.h"
 #include "picture.h"
 #include "picture_encoder.h"
+#include "raster_plane.h"
+#include "raster_readers.h"
 #include "rawdata.h"
 #include "record_label.h"
 #include "vicar_items.h"
@@ -232,6 +234,41 @@ void Recognise(std::span<const std::uint8_t> data) {
     }
 }
 
+// One raster reader over the first part, the second part as the data file "data.img"
+// its label may name: every array it describes passes the gate or is refused there, and
+// then reads without fault.
+void Raster(const RasterReader& reader, std::span<const std::uint8_t> data) {
+    const auto parts = SplitParts(data);
+    MemoryFiles files;
+    const std::filesystem::path input = "raster.lbl";
+    files.files.push_back({input, parts[0]});
+    if (parts.size() > 1) files.files.push_back({"data.img", parts[1]});
+    const RawData raw = Raw(parts[0]);
+    const std::string name = std::string("raster_") + reader.name;
+    try {
+        const auto label = reader.read({input, raw, raw.count(), files});
+        if (!label) return;
+        Expect(!label->arrays.empty(), name + ": a description without an array");
+        for (const RasterArray& array : label->arrays) {
+            CheckRaster(input, array);
+            const auto given = files.given(array.file);
+            Expect(given != nullptr, name + ": an array in a file it was not given");
+            const RasterPlane plane =
+                ReadBand(array, given->bytes.data(), given->bytes.size(), array.bands - 1);
+            Expect(plane.values.size() == static_cast<std::size_t>(array.samples) *
+                                              static_cast<std::size_t>(array.lines),
+                   name + ": a plane of another size than its array");
+        }
+    } catch (const DecodeError&) {
+    } catch (const IoError&) {
+    } catch (const LabelValueError&) {
+    } catch (const std::bad_alloc&) {
+        throw Finding(name + ": out of memory");
+    } catch (const std::exception& e) {
+        throw Finding(name + ": neither DecodeError, IoError nor LabelValueError: " + e.what());
+    }
+}
+
 void Write(std::uint8_t format, std::span<const std::uint8_t> data) {
     // The first line names the command whose decoder makes the bitmap; the rest is its input.
     const auto newline = std::find(data.begin(), data.end(), std::uint8_t{'\n'});
@@ -270,6 +307,8 @@ std::vector<std::string> TargetNames() {
     std::vector<std::string> names = {"imq", "pds_label", "vicar_label", "label_scans",
                                       "recognise"};
     for (const Command* command : DrawingCommands()) names.push_back("decode_" + command->id);
+    for (const RasterReader& reader : RasterReaders())
+        names.push_back(std::string("raster_") + reader.name);
     for (const char* format : {"write_png", "write_jpg", "write_gif"}) names.push_back(format);
     return names;
 }
@@ -283,6 +322,8 @@ void RunTarget(std::string_view target, std::span<const std::uint8_t> data) {
     if (target == "write_png") return Write(kFormatPng, data);
     if (target == "write_jpg") return Write(kFormatJpg, data);
     if (target == "write_gif") return Write(kFormatGif, data);
+    for (const RasterReader& reader : RasterReaders())
+        if (target == std::string("raster_") + reader.name) return Raster(reader, data);
     if (target.starts_with("decode_")) {
         const Command* command = FindCommand(target.substr(7));
         if (command && command->decode) {

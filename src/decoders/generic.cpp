@@ -195,8 +195,9 @@ DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
 Specificity RecogniseGeneric(const FileHead& head) {
     const std::uint8_t* p = head.bytes.data();
     const std::size_t n = std::min<std::uint64_t>(head.size, FileHead::kBytes);
-    const bool looks = LooksLikePds4(p, n) || LooksLikeIsis(p, n) || LooksLikePds3(p, n) ||
-                       LooksLikeVicar(p, n) || LooksLikeFits(p, n);
+    const auto& readers = RasterReaders();
+    const bool looks = std::any_of(readers.begin(), readers.end(),
+                                   [&](const RasterReader& r) { return r.looks(p, n); });
     // The label form is all it sees: a mission product that names the file, or reads the
     // same form earlier in the table, takes it first.
     return looks ? kLabelForm : kNotThis;

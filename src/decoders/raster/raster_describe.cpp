@@ -5,12 +5,20 @@
 
 namespace halvorin {
 
+const std::array<RasterReader, 5>& RasterReaders() {
+    static constexpr std::array<RasterReader, 5> readers{{
+        {"pds4", ReadPds4Raster, LooksLikePds4},
+        {"isis", ReadIsisRaster, LooksLikeIsis},
+        {"pds3", ReadPds3Raster, LooksLikePds3},
+        {"vicar", ReadVicarRaster, LooksLikeVicar},
+        {"fits", ReadFitsRaster, LooksLikeFits},
+    }};
+    return readers;
+}
+
 RasterLabel DescribeRaster(const RasterSource& source) {
-    using Reader = std::optional<RasterLabel> (*)(const RasterSource&);
-    constexpr std::array<Reader, 5> readers{ReadPds4Raster, ReadIsisRaster, ReadPds3Raster,
-                                            ReadVicarRaster, ReadFitsRaster};
-    for (const Reader read : readers)
-        if (auto label = read(source)) return std::move(*label);
+    for (const RasterReader& reader : RasterReaders())
+        if (auto label = reader.read(source)) return std::move(*label);
     throw NotAnImage(source.input, "no PDS3, PDS4, VICAR, ISIS or FITS label describes an image");
 }
 

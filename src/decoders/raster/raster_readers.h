@@ -2,6 +2,7 @@
 
 #include "raster.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,15 @@ std::optional<RasterLabel> ReadPds4Raster(const RasterSource& source);
 std::optional<RasterLabel> ReadVicarRaster(const RasterSource& source);
 std::optional<RasterLabel> ReadIsisRaster(const RasterSource& source);
 std::optional<RasterLabel> ReadFitsRaster(const RasterSource& source);
+
+// The readers by name ("pds4", "isis", "pds3", "vicar", "fits"), in the order
+// DescribeRaster asks them: the fuzz targets and tests take them from here.
+struct RasterReader {
+    const char* name;
+    std::optional<RasterLabel> (*read)(const RasterSource&);
+    bool (*looks)(const std::uint8_t* head, std::size_t count);
+};
+const std::array<RasterReader, 5>& RasterReaders();
 
 // The first reader's answer, in the order that lets the outer label decide (a PDS4 label
 // names a data file that may carry a PDS3 label or be FITS; ISIS and PDS3 files may carry
