@@ -1,0 +1,31 @@
+#include "data_file.h"
+
+#include "errors.h"
+#include "file_access.h"
+
+#include <string>
+
+namespace halvorin {
+namespace {
+
+bool IsBareName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+} // namespace
+
+std::filesystem::path FindDataFile(const RasterSource& source, std::string_view name) {
+    const std::string shown(name);
+    if (!IsBareName(name))
+        throw DecodeError(source.input, "the label names its data file \"" + shown +
+                                            "\" outside its own folder; only a file beside "
+                                            "the label is read");
+    const auto found = source.files.find(source.input.parent_path() / std::filesystem::path(shown));
+    if (!found)
+        throw DecodeError(source.input,
+                          "the data file \"" + shown + "\" the label names is not there");
+    return *found;
+}
+
+} // namespace halvorin
