@@ -2,6 +2,10 @@
 
 #include "data_file.h"
 #include "errors.h"
+#include "pds3_values.h"
+
+#include <optional>
+#include <string>
 
 namespace halvorin {
 namespace {
@@ -9,6 +13,42 @@ namespace {
 [[noreturn]] void Missing(const RasterSource& source, std::string_view path) {
     throw DecodeError(source.input, "the cube's label gives no " + std::string(path) +
                                         ", which its layout needs");
+}
+
+// The data file a detached label's pointer names: quoted as PDS writes it, or bare
+// (^Core = name.cub) as ISIS3 does. Nothing for a pointer into the label's own file.
+std::optional<std::string> DataFileName(const RasterSource& source, const PdsLabel& label,
+                                        std::string_view object) {
+    const PdsStatement* statement = label.find("^" + std::string(object));
+    if (statement == nullptr) return std::nullopt;
+    if (const auto pointer = ParsePdsPointer(statement->value))
+        return pointer->file.empty() ? std::nullopt : std::optional(pointer->file);
+    const std::string_view value = TrimPds(statement->value);
+    if (!value.empty() && value.find_first_of(" \t\"'(){},") == std::string_view::npos &&
+        !ParsePdsNumber(value))
+        return std::string(value);
+    throw DecodeError(source.input, "the label's ^" + std::string(object) + " pointer \"" +
+                                        std::string(value) + "\" cannot be followed");
+}
+
+// Bytes the cube's values take where every value is stored once, with its line and band
+// suffixes; nothing for tiles, whose rounding up leaves the size open.
+std::optional<std::uint64_t> CoreBytes(const RasterArray& a) {
+    const std::uint64_t values = std::uint64_t(a.samples) * std::uint64_t(ElementBytes(a.element));
+    const auto suffix = static_cast<std::uint64_t>(a.lineSuffix);
+    const auto bands = static_cast<std::uint64_t>(a.bands);
+    const auto lines = static_cast<std::uint64_t>(a.lines);
+    switch (a.storage) {
+    case Storage::BandSequential:
+        return bands * (lines * (values + suffix) + static_cast<std::uint64_t>(a.bandSuffix));
+    case Storage::LineInterleaved:
+        return lines * bands * (values + suffix);
+    case Storage::SampleInterleaved:
+        return lines * (values * bands + suffix);
+    case Storage::Tiled:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -30,19 +70,27 @@ void PlaceCube(const RasterSource& source, const PdsLabel& label, std::string_vi
                std::uint64_t offset, RasterLabel& out) {
     RasterArray& array = out.arrays.front();
     array.offset = offset;
-    const auto pointer = label.pointer(object);
-    if (pointer && !pointer->file.empty()) {
-        array.file = FindDataFile(source, pointer->file);
+    if (const auto name = DataFileName(source, label, object)) {
+        array.file = FindDataFile(source, *name);
         out.companions.push_back(array.file);
         out.labelBytes = 0;
         return;
     }
     array.file = source.input;
     out.labelBytes = label.length();
-    if (offset < out.labelBytes)
-        throw DecodeError(source.input, "the cube's values would start at byte " +
-                                            std::to_string(offset) + ", inside its own label of " +
-                                            std::to_string(out.labelBytes) + " bytes");
+    if (offset >= out.labelBytes) return;
+    // A cube cut down by a tool that rewrote its label but not its pointer: the values
+    // follow the label and fill the file's rest exactly. Anything else is a label that
+    // points into itself.
+    const std::uint64_t rest = source.size > out.labelBytes ? source.size - out.labelBytes : 0;
+    const auto core = CoreBytes(array);
+    if (core && rest == *core) {
+        array.offset = out.labelBytes;
+        return;
+    }
+    throw DecodeError(source.input, "the cube's values would start at byte " +
+                                        std::to_string(offset) + ", inside its own label of " +
+                                        std::to_string(out.labelBytes) + " bytes");
 }
 
 } // namespace halvorin
