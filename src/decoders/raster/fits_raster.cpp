@@ -2,8 +2,12 @@
 
 namespace halvorin {
 
-std::optional<RasterLabel> ReadFitsRaster(const RasterSource&) { return std::nullopt; }
+std::optional<RasterLabel> ReadFitsRaster(const RasterSource&) {
+    return std::nullopt;
+}
 
-bool LooksLikeFits(const std::uint8_t*, std::size_t) { return false; }
+bool LooksLikeFits(const std::uint8_t*, std::size_t) {
+    return false;
+}
 
 } // namespace halvorin
