@@ -1,8 +1,10 @@
 // Every ISIS and VICAR file of the generic samples, described as its label (and
 // generic/SOURCES.md, where GDAL's reading is given) says.
 #include "isis_vicar_read.h"
+#include "raster_plane.h"
 #include "temp_dir.h"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
@@ -200,14 +202,86 @@ TEST_P(IsisVicarSamples, DescribedAsTheLabelSays) {
     EXPECT_EQ(a.specialsBelow, c.specialsBelow);
     // The values lie behind the label and within the file.
     EXPECT_GE(a.offset, label->labelBytes);
-    EXPECT_LE(a.offset, fs::file_size(path));
+    EXPECT_LE(a.offset + static_cast<std::uint64_t>(a.totalBytes()), fs::file_size(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generic, IsisVicarSamples, ::testing::ValuesIn(kSamples));
 
+// Band 1 as values (stored x scale + base), specials left out: GDAL's ReadAsArray with its
+// scale and offset applied and ISIS's special pixels masked gives the same range. The
+// ISIS2 cube's and the blank-ORG file's (which GDAL misreads or does not open) were read
+// from the bytes at the offsets their labels' sizes give.
+struct ValueCase {
+    const char* file;
+    RasterReader reader;
+    float min, max;
+    int specials;
+};
+
+const std::vector<ValueCase> kValues = {
+    {"isis3/mro_hirise_scaled16/BG.cub", ReadIsisRaster, 0.7433721423149109f, 1.334406852722168f,
+     10},
+    {"isis3/lro_lola_dem_scaled16/ldem_4_reduced.cub", ReadIsisRaster, 1729589.0f, 1746541.0f, 0},
+    {"isis3/clementine_uvvis_8bit/lub2303j.191.lev1.cub", ReadIsisRaster, 13, 165, 0},
+    {"isis3/mro_hirise_ortho_8bit/PSP_002118_1510_1m_o_forPDS_cropped.cub", ReadIsisRaster, 83, 149,
+     274},
+    {"isis3/orex_navcam_base32768/20200303T213031S138_ncm_L0-reduced.cub", ReadIsisRaster, 194,
+     4095, 0},
+    {"isis3/lro_wac_5band_real/M1388981421CE.tmp.vis.even.reduced.cub", ReadIsisRaster,
+     14.25173568725586f, 215.31597900390625f, 1848},
+    {"isis3/lro_wac_63band_real/1x1_70NS_7b_wbhs_albflt_grid_geirist_tcorrect.reduced.cub",
+     ReadIsisRaster, 0.09757094085216522f, 0.20643623173236847f, 0},
+    {"isis3/messenger_mdis_real/EN0213240738M.lev1.cub", ReadIsisRaster, 0.0006468697683885694f,
+     0.06420604139566422f, 1536},
+    {"isis3/odyssey_themis_ir_10band/thmIR.cub", ReadIsisRaster, 0.0002906509325839579f,
+     0.0006491271778941154f, 0},
+    {"isis3/tgo_cassis_real/CAS-MCO-2016-11-22T16.16.16.833-BLU-03006-B1.cub", ReadIsisRaster,
+     0.04592541977763176f, 0.10102367401123047f, 0},
+    {"isis3/lunar_orbiter_isis2/3133_h1_cropped.cub", ReadIsisRaster, 51, 115, 0},
+    {"vicar/voyager2_raw_eol/C2069302_RAW.IMG", ReadVicarRaster, 0, 130, 0},
+    {"vicar/cassini_iss_prefix/y2.vic", ReadVicarRaster, 0, 237, 0},
+    {"vicar/cassini_iss_prefix/n1294639770.011-091050.vic", ReadVicarRaster, 27, 96, 0},
+    {"vicar/galileo_nims_prefix/n0389703400.3.vic", ReadVicarRaster, 0, 1023, 0},
+    {"vicar/real_vax/vgrscf.dat", ReadVicarRaster, 0, 106.3550033569336f, 0},
+    {"vicar/real_vax/calibration.so", ReadVicarRaster, 1.0752999782562256f, 1.5683000087738037f, 0},
+    {"vicar/word_format/m.dat", ReadVicarRaster, -45, 5810, 0},
+    {"vicar/blank_org/gllsumdrkcrnt.vic", ReadVicarRaster, 1, 4, 0},
+};
+
+class IsisVicarValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(IsisVicarValues, FirstBandAsGdalReadsIt) {
+    const ValueCase& c = GetParam();
+    const fs::path path = test::SamplesDir() / "generic" / c.file;
+    if (!fs::exists(path)) GTEST_SKIP() << "no samples";
+    const auto label = ReadRasterFile(c.reader, path);
+    ASSERT_TRUE(label.has_value());
+    RawData raw;
+    ReadRawFile(raw, path);
+    const RasterPlane plane = ReadBand(label->arrays.front(), raw.data(), raw.count(), 0);
+    EXPECT_TRUE(plane.complete);
+    float lo = INFINITY;
+    float hi = -INFINITY;
+    int specials = 0;
+    for (const float v : plane.values) {
+        if (std::isnan(v)) {
+            ++specials;
+            continue;
+        }
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_FLOAT_EQ(lo, c.min);
+    EXPECT_FLOAT_EQ(hi, c.max);
+    EXPECT_EQ(specials, c.specials);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generic, IsisVicarValues, ::testing::ValuesIn(kValues));
+
 TEST(IsisVicarSamples, TheIbisTableIsPassedOverAsATable) {
     const fs::path path = test::SamplesDir() / "generic/vicar/ibis_tabular/C2069302_RESLOC.DAT";
     if (!fs::exists(path)) GTEST_SKIP() << "no samples";
+    EXPECT_THROW(ReadRasterFile(ReadVicarRaster, path), NotAnImage);
     EXPECT_NE(RefusalOf(ReadVicarRaster, path).find("not an image"), std::string::npos);
 }
 

@@ -31,9 +31,9 @@ void RefuseTable(const std::filesystem::path& input, const VicarLabel& label) {
     std::transform(type.begin(), type.end(), type.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (type == "TABULAR")
-        throw DecodeError(input, "a VICAR table (TYPE='TABULAR', an IBIS file), not an image");
+        throw NotAnImage(input, "a VICAR table (TYPE='TABULAR', an IBIS file), not an image");
     if (label.number("NL").value_or(1) == 0)
-        throw DecodeError(input, "a VICAR file of no lines (NL=0): a table, not an image");
+        throw NotAnImage(input, "a VICAR file of no lines (NL=0): a table, not an image");
 }
 
 // Values of one record: a line of one band (BSQ, BIL) or of all bands (BIP).
