@@ -31,26 +31,6 @@ std::optional<std::string> DataFileName(const RasterSource& source, const PdsLab
                                         std::string(value) + "\" cannot be followed");
 }
 
-// Bytes the cube's values take where every value is stored once, with its line and band
-// suffixes; nothing for tiles, whose rounding up leaves the size open.
-std::optional<std::uint64_t> CoreBytes(const RasterArray& a) {
-    const std::uint64_t values = std::uint64_t(a.samples) * std::uint64_t(ElementBytes(a.element));
-    const auto suffix = static_cast<std::uint64_t>(a.lineSuffix);
-    const auto bands = static_cast<std::uint64_t>(a.bands);
-    const auto lines = static_cast<std::uint64_t>(a.lines);
-    switch (a.storage) {
-    case Storage::BandSequential:
-        return bands * (lines * (values + suffix) + static_cast<std::uint64_t>(a.bandSuffix));
-    case Storage::LineInterleaved:
-        return lines * bands * (values + suffix);
-    case Storage::SampleInterleaved:
-        return lines * (values * bands + suffix);
-    case Storage::Tiled:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::int64_t RequireInteger(const RasterSource& source, const PdsLabel& label,
@@ -83,8 +63,7 @@ void PlaceCube(const RasterSource& source, const PdsLabel& label, std::string_vi
     // follow the label and fill the file's rest exactly. Anything else is a label that
     // points into itself.
     const std::uint64_t rest = source.size > out.labelBytes ? source.size - out.labelBytes : 0;
-    const auto core = CoreBytes(array);
-    if (core && rest == *core) {
+    if (rest == static_cast<std::uint64_t>(array.totalBytes())) {
         array.offset = out.labelBytes;
         return;
     }
