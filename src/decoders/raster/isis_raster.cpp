@@ -1,3 +1,7 @@
+// ISIS cubes: ISIS3's PVL label (Object = IsisCube, its Core's StartByte, Tile or
+// BandSequential storage, Pixels type, byte order, Base and Multiplier), attached or
+// detached (^Core names the data file), with ISIS's special pixels kept out of every
+// range; a legacy ISIS2 cube (^QUBE, no PDS_VERSION_ID) goes to isis2_cube.cpp.
 #include "band_caps.h"
 #include "errors.h"
 #include "isis_label.h"

@@ -1,3 +1,6 @@
+// VICAR images of any mission: LBLSIZE, then NLB binary header records of RECSIZE bytes,
+// each image record with NBB binary prefix bytes; an EOL label behind the image is left
+// alone. IBIS tables share the label and are passed over as no image.
 #include "band_caps.h"
 #include "errors.h"
 #include "raster_readers.h"
