@@ -173,6 +173,9 @@ TEST(IsisRaster, DamagedAndHostileLabelsAreRefusedWithTheirReason) {
         {"data file elsewhere",
          {{"  Object = Core\n", "  ^Core = \"../../thesis.cub\"\n  Object = Core\n"}},
          "outside"},
+        {"data file is the label",
+         {{"  Object = Core\n", "  ^Core = CUBE.cub\n  Object = Core\n"}},
+         "itself"},
         {"label cut off", {}, "Dimensions", 150},
     };
     test::TempDir dir;

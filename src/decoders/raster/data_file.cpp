@@ -25,6 +25,10 @@ std::filesystem::path FindDataFile(const RasterSource& source, std::string_view 
     if (!found)
         throw DecodeError(source.input,
                           "the data file \"" + shown + "\" the label names is not there");
+    // Its own name: the values would be read from the label, and the pair that is one
+    // file for the run would be one file twice.
+    if (found->filename() == source.input.filename())
+        throw DecodeError(source.input, "the label names itself as its data file");
     return *found;
 }
 
