@@ -4,7 +4,10 @@
 #include "isis_vicar_read.h"
 #include "temp_dir.h"
 
+#include <bit>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,7 +76,8 @@ TEST(IsisRaster, DescribesATiledCubeWithItsScaleAndSpecials) {
     EXPECT_EQ(a.bands, 2);
     EXPECT_DOUBLE_EQ(a.scale, 0.25);
     EXPECT_DOUBLE_EQ(a.base, 10.0);
-    EXPECT_EQ(a.specials, (std::vector<double>{-32768, -32767, -32766, -32765, -32764}));
+    EXPECT_TRUE(a.specials.empty());
+    EXPECT_EQ(a.specialsBelow, -32753.0);
     EXPECT_LE(label->labelBytes, 1024u);
     EXPECT_GT(label->labelBytes, 0u);
 }
@@ -84,28 +88,37 @@ struct TypeCase {
     Element element;
     Order expected;
     std::vector<double> specials;
-    bool below;
+    std::optional<double> below;
 };
 
+std::vector<double> Values(double from, double to) {
+    std::vector<double> values;
+    for (double v = from; v <= to; ++v) values.push_back(v);
+    return values;
+}
+
 TEST(IsisRaster, EveryPixelTypeInBandSequentialStorage) {
+    std::vector<double> unsignedWord{0, 1, 2};
+    for (const double v : Values(65523, 65535)) unsignedWord.push_back(v);
     const std::vector<TypeCase> cases{
-        {"UnsignedByte", "Msb", Element::U8, Order::Big, {0, 255}, false},
-        {"SignedByte", "Lsb", Element::S8, Order::Little, {-128, 127}, false},
-        {"UnsignedWord", "Msb", Element::U16, Order::Big, {0, 1, 2, 65534, 65535}, false},
-        {"signedword",
-         "msb",
-         Element::S16,
+        {"UnsignedByte", "Msb", Element::U8, Order::Big, {0, 255}, std::nullopt},
+        {"SignedByte", "Lsb", Element::S8, Order::Little, {-128, 127}, std::nullopt},
+        {"UnsignedWord", "Msb", Element::U16, Order::Big, unsignedWord, std::nullopt},
+        {"signedword", "msb", Element::S16, Order::Big, {}, -32753},
+        {"SignedInteger", "Lsb", Element::S32, Order::Little, Values(-8388613, -8388609),
+         std::nullopt},
+        {"Real",
+         "Msb",
+         Element::F32,
          Order::Big,
-         {-32768, -32767, -32766, -32765, -32764},
-         false},
-        {"SignedInteger",
+         {},
+         std::bit_cast<float>(std::uint32_t{0xFF7FFFFB})},
+        {"Double",
          "Lsb",
-         Element::S32,
+         Element::F64,
          Order::Little,
-         {-8388613, -8388612, -8388611, -8388610, -8388609},
-         false},
-        {"Real", "Msb", Element::F32, Order::Big, {}, true},
-        {"Double", "Lsb", Element::F64, Order::Little, {}, true},
+         {},
+         std::bit_cast<double>(std::uint64_t{0xFFEFFFFFFFFFFFFB})},
     };
     test::TempDir dir;
     for (const auto& c : cases) {
@@ -118,10 +131,7 @@ TEST(IsisRaster, EveryPixelTypeInBandSequentialStorage) {
         EXPECT_EQ(a.element, c.element) << c.type;
         EXPECT_EQ(a.order, c.expected) << c.type;
         EXPECT_EQ(a.specials, c.specials) << c.type;
-        EXPECT_EQ(a.specialsBelow.has_value(), c.below) << c.type;
-        if (c.below) {
-            EXPECT_LT(*a.specialsBelow, -3.4e38) << c.type;
-        }
+        EXPECT_EQ(a.specialsBelow, c.below) << c.type;
     }
 }
 

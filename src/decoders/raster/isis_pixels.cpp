@@ -26,11 +26,12 @@ IsisPixels IsisSpecials(Element element) {
     case Element::S8:
         p.specials = {-128, 127};
         break;
-    case Element::U16: // null, low repr., low instr. ... high instr., high repr.
-        p.specials = {0, 1, 2, 65534, 65535};
+    case Element::U16: // null, low repr., low instr.; above 65522 high saturation
+        p.specials = {0, 1, 2};
+        for (double v = 65523; v <= 65535; ++v) p.specials.push_back(v);
         break;
-    case Element::S16:
-        p.specials = {-32768, -32767, -32766, -32765, -32764};
+    case Element::S16: // null, the four saturations and what ISIS keeps free below -32752
+        p.specialsBelow = -32753;
         break;
     case Element::U32:
         p.specials = {0, 1, 2, 4294967294.0, 4294967295.0};

@@ -10,7 +10,8 @@ namespace halvorin {
 
 // How an ISIS cube stores one pixel type, and which of its stored values are ISIS's
 // special pixels (null, low and high saturation of the instrument and of the
-// representation) rather than measurements.
+// representation) rather than measurements. ISIS keeps a few values next to those out of
+// the valid range as well (16-bit: -32768 to -32753, 65523 to 65535): none is data.
 struct IsisPixels {
     Element element = Element::U8;
     std::vector<double> specials;
