@@ -104,8 +104,8 @@ Storage AxisStorage(const RasterSource& source, const std::vector<std::string>& 
     throw DecodeError(source.input, "the ISIS2 cube's axes are in an order no cube is stored in");
 }
 
-// Sample and line suffixes of a band-sequential core; band suffix planes lie behind
-// every band and are never read.
+// Sample and line suffixes of a band-sequential core; band suffix planes lie behind the
+// last band and are never read.
 void ReadSuffixes(const RasterSource& source, const PdsLabel& label, RasterArray& array,
                   const std::array<int, 3>& axisOf) {
     const auto items = label.integers("QUBE.SUFFIX_ITEMS");
