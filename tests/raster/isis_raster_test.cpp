@@ -196,6 +196,44 @@ TEST(IsisRaster, DamagedAndHostileLabelsAreRefusedWithTheirReason) {
     }
 }
 
+// A legacy ISIS2 cube of 3 x 2 x 2 with a side and a bottom plane of 4-byte suffixes.
+std::string Isis2Label(const std::string& type, const std::string& axes) {
+    return "CCSD3ZF0000100000001NJPL3IF0PDS200000001 = SFDU_LABEL\r\n"
+           "RECORD_BYTES = 512\r\n^QUBE = 2\r\nObject = QUBE\r\n  AXES = 3\r\n"
+           "  AXIS_NAME = " +
+           axes +
+           "\r\n  CORE_ITEMS = (3, 2, 2)\r\n"
+           "  CORE_ITEM_BYTES = 2\r\n  CORE_ITEM_TYPE = " +
+           type +
+           "\r\n"
+           "  SUFFIX_BYTES = 4\r\n  SUFFIX_ITEMS = (1, 1, 0)\r\nEnd_Object\r\nEnd\r\n";
+}
+
+TEST(IsisRaster, AnIsis2CubeWithSuffixPlanes) {
+    test::TempDir dir;
+    const fs::path path = dir / "legacy.cub";
+    std::string bytes = Isis2Label("SUN_INTEGER", "(SAMPLE, LINE, BAND)");
+    bytes.resize(512 + 2 * (2 * (3 * 2 + 4) + 4 * 4), '\0');
+    test::WriteText(path, bytes);
+    const auto label = ReadRasterFile(ReadIsisRaster, path);
+    ASSERT_TRUE(label);
+    const RasterArray& a = label->arrays.at(0);
+    EXPECT_EQ(a.offset, 512u);
+    EXPECT_EQ(a.element, Element::S16);
+    EXPECT_EQ(a.order, Order::Big);
+    EXPECT_EQ(a.lineSuffix, 4);     // one side-plane item behind each line
+    EXPECT_EQ(a.bandSuffix, 4 * 4); // a bottom-plane line of 3 + 1 items
+    EXPECT_EQ(a.specialsBelow, -32753.0);
+    EXPECT_EQ(a.totalBytes(), 2 * (2 * (3 * 2 + 4) + 4 * 4));
+
+    test::WriteText(path, Isis2Label("PC_INTEGER", "(BAND, SAMPLE, LINE)"));
+    EXPECT_TRUE(test::Mentions(RefusalOf(ReadIsisRaster, path), "interleaved"));
+    test::WriteText(path, Isis2Label("SUN_INTEGER", "(LINE, SAMPLE, BAND)"));
+    EXPECT_TRUE(test::Mentions(RefusalOf(ReadIsisRaster, path), "axes"));
+    test::WriteText(path, Isis2Label("SUN_COMPLEX", "(SAMPLE, LINE, BAND)"));
+    EXPECT_TRUE(test::Mentions(RefusalOf(ReadIsisRaster, path), "SUN_COMPLEX"));
+}
+
 TEST(IsisRaster, OtherFilesAreNotCubes) {
     test::TempDir dir;
     for (const char* text : {"PDS_VERSION_ID = PDS3\n^QUBE = 3\nEND\n", "Object = IsisCubes\n",
