@@ -77,17 +77,14 @@ void ReadElement(const std::filesystem::path& input, const VicarLabel& label, Vi
     if (format != "REAL" && format != "DOUB")
         throw DecodeError(input, "FORMAT='" + format + "' is no VICAR pixel format");
     const bool single = format == "REAL";
-    switch (RealFormat(input, label)) {
-    case Reals::Vax:
+    const Reals reals = RealFormat(input, label);
+    if (reals == Reals::Vax) {
         v.element = single ? Element::VaxF32 : Element::VaxD64;
         v.order = Order::Little;
         return;
-    case Reals::Ieee:
-    case Reals::ReverseIeee:
-        v.element = single ? Element::F32 : Element::F64;
-        v.order = RealFormat(input, label) == Reals::Ieee ? Order::Big : Order::Little;
-        return;
     }
+    v.element = single ? Element::F32 : Element::F64;
+    v.order = reals == Reals::Ieee ? Order::Big : Order::Little;
 }
 
 Storage ReadStorage(const std::filesystem::path& input, const VicarLabel& label) {
