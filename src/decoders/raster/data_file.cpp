@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "file_access.h"
+#include "label_number.h"
 
 #include <string>
 
@@ -16,12 +17,13 @@ bool IsBareName(std::string_view name) {
 } // namespace
 
 std::filesystem::path FindDataFile(const RasterSource& source, std::string_view name) {
-    const std::string shown(name);
+    const std::string shown = ShownLabelValue(name);
     if (!IsBareName(name))
         throw DecodeError(source.input, "the label names its data file \"" + shown +
                                             "\" outside its own folder; only a file beside "
                                             "the label is read");
-    const auto found = source.files.find(source.input.parent_path() / std::filesystem::path(shown));
+    const auto found =
+        source.files.find(source.input.parent_path() / std::filesystem::path(std::string(name)));
     if (!found)
         throw DecodeError(source.input,
                           "the data file \"" + shown + "\" the label names is not there");

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "isis_label.h"
 #include "isis_pixels.h"
+#include "label_number.h"
 #include "pds3_values.h"
 
 #include <algorithm>
@@ -151,8 +152,9 @@ RasterLabel ReadIsis2Cube(const RasterSource& source, const PdsLabel& label) {
     const auto bytes = RequireInteger(source, label, "QUBE.CORE_ITEM_BYTES");
     const auto item = CoreItemType(type, bytes);
     if (!item)
-        throw DecodeError(source.input, "the ISIS2 cube's CORE_ITEM_TYPE " + type + " of " +
-                                            std::to_string(bytes) + " bytes cannot be read");
+        throw DecodeError(source.input, "the ISIS2 cube's CORE_ITEM_TYPE " + ShownLabelValue(type) +
+                                            " of " + std::to_string(bytes) +
+                                            " bytes cannot be read");
     RasterLabel out;
     out.format = "ISIS";
     RasterArray& array = out.arrays.emplace_back();

@@ -2,6 +2,7 @@
 
 #include "data_file.h"
 #include "errors.h"
+#include "label_number.h"
 #include "pds3_values.h"
 
 #include <optional>
@@ -28,7 +29,7 @@ std::optional<std::string> DataFileName(const RasterSource& source, const PdsLab
         !ParsePdsNumber(value))
         return std::string(value);
     throw DecodeError(source.input, "the label's ^" + std::string(object) + " pointer \"" +
-                                        std::string(value) + "\" cannot be followed");
+                                        ShownLabelValue(value) + "\" cannot be followed");
 }
 
 } // namespace

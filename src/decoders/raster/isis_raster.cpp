@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "isis_label.h"
 #include "isis_pixels.h"
+#include "label_number.h"
 #include "pds3_label.h"
 #include "pds3_values.h"
 #include "raster_readers.h"
@@ -54,8 +55,8 @@ Order ByteOrder(const RasterSource& source, const PdsLabel& label) {
     const std::string order = RequireText(source, label, "IsisCube.Core.Pixels.ByteOrder");
     if (SameNoCase(order, "Lsb")) return Order::Little;
     if (SameNoCase(order, "Msb")) return Order::Big;
-    throw DecodeError(source.input,
-                      "the cube's ByteOrder \"" + order + "\" is neither Lsb nor Msb");
+    throw DecodeError(source.input, "the cube's ByteOrder \"" + ShownLabelValue(order) +
+                                        "\" is neither Lsb nor Msb");
 }
 
 void ReadStorage(const RasterSource& source, const PdsLabel& label, RasterArray& array) {
@@ -65,7 +66,7 @@ void ReadStorage(const RasterSource& source, const PdsLabel& label, RasterArray&
         return;
     }
     if (!SameNoCase(format, "Tile"))
-        throw DecodeError(source.input, "the cube's storage Format \"" + format +
+        throw DecodeError(source.input, "the cube's storage Format \"" + ShownLabelValue(format) +
                                             "\" is neither Tile nor BandSequential");
     const auto tileSamples = RequireInteger(source, label, "IsisCube.Core.TileSamples");
     const auto tileLines = RequireInteger(source, label, "IsisCube.Core.TileLines");
@@ -79,8 +80,8 @@ void ReadPixels(const RasterSource& source, const PdsLabel& label, RasterArray& 
     const std::string type = RequireText(source, label, "IsisCube.Core.Pixels.Type");
     const auto pixels = IsisPixelType(type);
     if (!pixels)
-        throw DecodeError(source.input,
-                          "the cube's pixel Type \"" + type + "\" is not one ISIS writes");
+        throw DecodeError(source.input, "the cube's pixel Type \"" + ShownLabelValue(type) +
+                                            "\" is not one ISIS writes");
     array.element = pixels->element;
     array.specials = pixels->specials;
     array.specialsBelow = pixels->specialsBelow;

@@ -1,6 +1,7 @@
 #include "vicar_format.h"
 
 #include "errors.h"
+#include "label_number.h"
 #include "vicar_items.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ Order IntegerOrder(const std::filesystem::path& input, const VicarLabel& label) 
     if (format == "HIGH") return Order::Big;
     if (format == "LOW") return Order::Little;
     if (!format.empty())
-        throw DecodeError(input, "INTFMT='" + format + "' is neither HIGH nor LOW");
+        throw DecodeError(input,
+                          "INTFMT='" + ShownLabelValue(format) + "' is neither HIGH nor LOW");
     const std::string host = Word(label, "HOST");
     return host.empty() || LittleHost(host) ? Order::Little : Order::Big;
 }
@@ -50,7 +52,8 @@ Reals RealFormat(const std::filesystem::path& input, const VicarLabel& label) {
     if (format == "RIEEE") return Reals::ReverseIeee;
     if (format == "VAX") return Reals::Vax;
     if (!format.empty())
-        throw DecodeError(input, "REALFMT='" + format + "' is none of IEEE, RIEEE and VAX");
+        throw DecodeError(input, "REALFMT='" + ShownLabelValue(format) +
+                                     "' is none of IEEE, RIEEE and VAX");
     const std::string host = Word(label, "HOST");
     if (host.empty() || host.find("VMS") != std::string::npos) return Reals::Vax;
     return LittleHost(host) ? Reals::ReverseIeee : Reals::Ieee;
@@ -67,7 +70,7 @@ void ReadElement(const std::filesystem::path& input, const VicarLabel& label, Vi
     const std::string format = Word(label, "FORMAT");
     if (format.empty()) throw DecodeError(input, "the VICAR label gives no FORMAT");
     if (format == "COMP" || format == "COMPLEX")
-        throw DecodeError(input, "FORMAT='" + format +
+        throw DecodeError(input, "FORMAT='" + ShownLabelValue(format) +
                                      "': complex values have no single brightness to draw");
     if (const auto element = IntegerElement(format)) {
         v.element = *element;
@@ -75,7 +78,8 @@ void ReadElement(const std::filesystem::path& input, const VicarLabel& label, Vi
         return;
     }
     if (format != "REAL" && format != "DOUB")
-        throw DecodeError(input, "FORMAT='" + format + "' is no VICAR pixel format");
+        throw DecodeError(input,
+                          "FORMAT='" + ShownLabelValue(format) + "' is no VICAR pixel format");
     const bool single = format == "REAL";
     const Reals reals = RealFormat(input, label);
     if (reals == Reals::Vax) {
@@ -94,7 +98,7 @@ Storage ReadStorage(const std::filesystem::path& input, const VicarLabel& label)
     if (org.empty() || org == "BSQ") return Storage::BandSequential;
     if (org == "BIL") return Storage::LineInterleaved;
     if (org == "BIP") return Storage::SampleInterleaved;
-    throw DecodeError(input, "ORG='" + org + "' is none of BSQ, BIL and BIP");
+    throw DecodeError(input, "ORG='" + ShownLabelValue(org) + "' is none of BSQ, BIL and BIP");
 }
 
 } // namespace
