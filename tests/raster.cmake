@@ -4,6 +4,9 @@ find_package(GDAL REQUIRED)
 halvorin_test(gdal_agreement_tests
   SOURCES raster/gdal_agreement_test.cpp
   LIBS halvorin_raster GDAL::GDAL)
+halvorin_test(damaged_rasters_tests
+  SOURCES raster/damaged_rasters_test.cpp
+  LIBS halvorin_decoders)
 halvorin_test(isis_vicar_raster_tests
   SOURCES raster/isis_vicar_samples_test.cpp raster/isis_raster_test.cpp
           raster/vicar_raster_test.cpp raster/isis_vicar_damage_test.cpp
