@@ -7,3 +7,7 @@ halvorin_test(gdal_agreement_tests
 halvorin_test(damaged_rasters_tests
   SOURCES raster/damaged_rasters_test.cpp
   LIBS halvorin_decoders)
+halvorin_test(isis_vicar_raster_tests
+  SOURCES raster/isis_vicar_samples_test.cpp raster/isis_raster_test.cpp
+          raster/vicar_raster_test.cpp raster/isis_vicar_damage_test.cpp
+  LIBS halvorin_raster)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "errors.h"
+#include "file_access.h"
+#include "raster_readers.h"
+#include "rawdata.h"
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace halvorin::test {
+
+using RasterReader = std::optional<RasterLabel> (*)(const RasterSource&);
+
+// What a reader makes of the file on disk, as the run hands it over.
+inline std::optional<RasterLabel> ReadRasterFile(RasterReader reader,
+                                                 const std::filesystem::path& path) {
+    RawData raw;
+    ReadRawFile(raw, path);
+    DiskFiles files;
+    const RasterSource source{path, raw, raw.count(), files};
+    return reader(source);
+}
+
+// The refusal's text: a DecodeError's reason naming the input, or the keyword and value
+// of a LabelValueError. Empty when the reader described the file; anything else thrown
+// escapes and fails the test.
+inline std::string RefusalOf(RasterReader reader, const std::filesystem::path& path) {
+    try {
+        ReadRasterFile(reader, path);
+    } catch (const DecodeError& e) {
+        return e.path() == path ? e.reason() : "DecodeError naming another path: " + e.reason();
+    } catch (const LabelValueError& e) {
+        return e.keyword() + " = " + e.value();
+    }
+    return {};
+}
+
+// Whether text holds part, letters compared without regard to case.
+inline bool Mentions(std::string text, std::string part) {
+    for (auto* s : {&text, &part})
+        for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !part.empty() && text.find(part) != std::string::npos;
+}
+
+} // namespace halvorin::test
