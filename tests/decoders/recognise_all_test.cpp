@@ -165,14 +165,14 @@ std::vector<Product> FixtureProducts() {
          {{"outer/imq/c1234567.imq", CompressedImage(imq::Mission::Voyager)}}},
         {{"viking-orbiter-pass1", "viking-orbiter-pass2"},
          {{"mars/imq/f123a45.imq", CompressedImage(imq::Mission::VikingOrbiter)}}},
+        // Labelled images no mission product claims: the other missions' readers.
+        {{"generic"}, {{"other/c0532.img", GalileoFrame()}, {"other/x.img", UnnamedPdsFrame()}}},
     };
 }
 
 // Files no product's command should touch, under names some product's mask lets in.
 std::vector<std::pair<std::string, Bytes>> NotProducts() {
-    return {{"junk/c0532.img", GalileoFrame()},
-            {"junk/x.img", UnnamedPdsFrame()},
-            {"junk/readme.lbl", Text("notes, not a label\n")},
+    return {{"junk/readme.lbl", Text("notes, not a label\n")},
             {"junk/c9.xxx", Pattern(999)},
             {"junk/N1.img", {}}};
 }
@@ -284,10 +284,11 @@ const SampleProduct kSamples[] = {
     {{"voyager-pass2"}, "imq/real/C2065022.raw4", "c2065022.xxx"},
     {{"voyager-pass2"}, "imq/real/c4400436.raw4", "c4400436.xxx"},
     {{"viking-orbiter-pass2"}, "imq/real/F427A03.raw4", "f427a03.xxx"},
-    // Bare pixels without their label and a frame in a form no command reads: no product,
-    // also under names a product's mask lets in.
+    // Bare pixels without their label: no product, also under a name a product's mask
+    // lets in.
     {{}, "pathfinder/i943630r.raw", "i943630r.img"},
-    {{}, "viking_orbiter/218s01.vic", "s218s01.img"},
+    // A VICAR frame of no mission product: the other missions' readers draw it.
+    {{"generic"}, "viking_orbiter/218s01.vic", "s218s01.img"},
 };
 
 TEST(RecogniseAll, RealFilesGiveTheSamePicturesAsTheirOwnCommands) {

@@ -63,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecogniseCase{"CassiniVicar", "N1489034146_2.IMG", CassiniFrame(), {}, "cassini"},
         RecogniseCase{"GalileoVicarWithLineMarkers", "6300r.img", GalileoFrame(), {}, "galileo"},
-        // c*.img is also Magellan's mask, *.img MGS's and MESSENGER's: none of them.
-        RecogniseCase{"GalileoUnderANameItsCommandSkips", "c0532.img", GalileoFrame(), {}, ""},
+        // c*.img is also Magellan's mask, *.img MGS's and MESSENGER's: none of them, but its
+        // VICAR label describes an image for the other missions' readers.
+        RecogniseCase{
+            "GalileoUnderANameItsCommandSkips", "c0532.img", GalileoFrame(), {}, "generic"},
         RecogniseCase{"VoyagerCleanedNotMagellan",
                       "c2069302CLEANED.img",
                       VoyagerCleanedFrame(),
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecogniseCase{"Messenger", "EN0001426030M.IMG", MessengerFrame(), {}, "messenger"},
         RecogniseCase{"Pathfinder", "i943630r.img", PathfinderFrame(), {}, "pathfinder"},
         // The MESSENGER decoder would draw it from its size: recognition wants the mission.
-        RecogniseCase{"PdsLabelNamingNoMission", "x.img", UnnamedPdsFrame(), {}, ""},
+        // Its label describes the image, which the other missions' readers take.
+        RecogniseCase{"PdsLabelNamingNoMission", "x.img", UnnamedPdsFrame(), {}, "generic"},
         RecogniseCase{"MarinerArchive", "mr9a0001.img", MarinerFile(false), {}, "mariner9-pds"},
         RecogniseCase{"Mariner9Raw", "mme_0123.001", MarinerFile(true), {}, "mariner9-raw"},
         RecogniseCase{"Mariner10Raw", "mve_0042.123", MarinerFile(true), {}, "mariner10"},

@@ -61,7 +61,6 @@ const Case kCases[] = {
     {"isis3/messenger_mdis_real/EN0213240738M.lev1.cub", 0, ""},
     {"isis3/odyssey_themis_ir_10band/thmIR.cub", 0, ""},
     {"isis3/tgo_cassis_real/CAS-MCO-2016-11-22T16.16.16.833-BLU-03006-B1.cub", 0, ""},
-    {"isis3/lunar_orbiter_isis2/3133_h1_cropped.cub", 0, ""},
     {"fits/hyb2_onc/hyb2_onc_20151203_000006_w2f_l2a.fit", 0, ""},
     {"fits/nh_leisa_raw/raw.fit", 0, ""},
     {"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.fit", 0, ""},
@@ -181,6 +180,10 @@ const Described kDescribed[] = {
     // The label, rewritten longer, kept ^IMAGE = 2904 <BYTES>, which now points into its
     // own text; the values follow its END line. GDAL reads from the file's first byte.
     {"pds3/lro_lola_ldem/ldem_4_cropped.img", 2924, 2880, {-10, -8, 49, 28}},
+    // The same in an ISIS2 cube: ^QUBE = 5727 <BYTES> lies nine bytes inside the label;
+    // the cube (151 x 5 bytes) is exactly what follows its END line. GDAL reads the label's
+    // last bytes as the first pixels.
+    {"isis3/lunar_orbiter_isis2/3133_h1_cropped.cub", 5735, 151, {90, 67, 72, 89}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, LabelDecides, testing::ValuesIn(kDescribed));
