@@ -1,5 +1,6 @@
 // PDS3 labels, attached or detached: every IMAGE and QUBE object (also named
 // RDN_IMAGE, SPECTRAL_QUBE and the like) that a pointer places in a file.
+#include "data_file.h"
 #include "errors.h"
 #include "file_access.h"
 #include "pds3_element.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <cerrno>
 #include <string>
 
 namespace halvorin {
@@ -182,11 +182,11 @@ void DescribeQube(const fs::path& input, const Object& o, RasterArray& a) {
         throw DecodeError(input, "its qube's axes are in an order no picture is made of");
 }
 
+// An attached label may name its own file too (^IMAGE = ("X.IMG", 5) in X.IMG).
 fs::path DataFile(const RasterSource& source, const PdsPointer& pointer) {
-    if (pointer.file.empty()) return source.input;
-    const fs::path wanted = source.input.parent_path() / pointer.file;
-    if (auto found = source.files.find(wanted)) return *found;
-    throw IoError(wanted, ENOENT);
+    if (pointer.file.empty() || Upper(pointer.file) == Upper(source.input.filename().string()))
+        return source.input;
+    return FindDataFile(source, pointer.file);
 }
 
 std::optional<RasterArray> Describe(const RasterSource& source, const PdsLabel& label,

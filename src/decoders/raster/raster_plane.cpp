@@ -56,6 +56,10 @@ double Extent(const RasterArray& a) {
 } // namespace
 
 void CheckRaster(const std::filesystem::path& input, const RasterArray& a) {
+    // Whatever a reader made of a label: nothing outside the label's folder is read, nor
+    // later deleted with it.
+    if (a.file != input && a.file.parent_path() != input.parent_path())
+        throw DecodeError(input, "its data file lies outside the label's folder");
     CheckSides(input, a.samples, a.lines);
     constexpr std::int64_t kMaxBytes = std::int64_t{1} << 32; // around one line or band
     const auto within = [](std::int64_t v, std::int64_t most) { return v >= 0 && v <= most; };

@@ -21,8 +21,9 @@ struct RasterPlane {
 };
 
 // The one gate every reader's description passes before anything is allocated or read:
-// positive sizes within the picture caps (geometry.h), no negative or absurd prefix,
-// suffix or tile, positions within 64 bits. Throws DecodeError naming input.
+// the data in the input or a file beside it, positive sizes within the picture caps (geometry.h),
+// no negative or absurd prefix, suffix or tile, positions within 64 bits. Throws DecodeError naming
+// input.
 void CheckRaster(const std::filesystem::path& input, const RasterArray& array);
 
 // Band `band` (0-based) of `array` from the `count` bytes of its file at `data`. Never
