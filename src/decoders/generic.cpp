@@ -192,15 +192,25 @@ DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     return result;
 }
 
+// The label must describe an image, as the decode will read it: a label copy, a table or a
+// label whose data file is not there is no file of this command.
 Specificity RecogniseGeneric(const FileHead& head) {
     const std::uint8_t* p = head.bytes.data();
     const std::size_t n = std::min<std::uint64_t>(head.size, FileHead::kBytes);
     const auto& readers = RasterReaders();
     const bool looks = std::any_of(readers.begin(), readers.end(),
                                    [&](const RasterReader& r) { return r.looks(p, n); });
+    if (!looks) return kNotThis;
+    try {
+        DescribeRaster({head.path, head.bytes, static_cast<std::size_t>(n), head.io()});
+    } catch (const NotAnImage&) {
+        return kNotThis;
+    } catch (...) {
+        // Damaged, or more than the head holds: the decode reads it whole and says why.
+    }
     // The label form is all it sees: a mission product that names the file, or reads the
     // same form earlier in the table, takes it first.
-    return looks ? kLabelForm : kNotThis;
+    return kLabelForm;
 }
 
 Command GenericCommand() {

@@ -2,6 +2,7 @@
 // mixed tree writes exactly what each product's own command writes over its own files.
 #include "decoders.h"
 #include "decompression_record.h"
+#include "find_files.h"
 #include "imq/test_encoder.h"
 #include "pds_fixtures.h"
 #include "product_fixtures.h"
@@ -10,6 +11,7 @@
 #include "run.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -259,6 +261,22 @@ struct SampleProduct {
     const char* expectedName;          // "": its real name is the one
 };
 
+// A product's file under its archive name, which its own command's names do not let in
+// (Galileo's C0003061900R.IMG): a labelled image no product claims, for the other
+// missions' readers.
+SampleProduct UnderItsArchiveName(const SampleProduct& s) {
+    const std::string name = fs::path(s.source).filename().string();
+    const auto takes = [&](const std::string& id) {
+        const auto& masks = FindCommand(id)->masks;
+        return std::any_of(masks.begin(), masks.end(),
+                           [&](const std::string& mask) { return MatchesMask(name, mask); });
+    };
+    if (s.commands.empty() || std::any_of(s.commands.begin(), s.commands.end(), takes) ||
+        !takes("generic"))
+        return s;
+    return {{"generic"}, s.source, s.expectedName};
+}
+
 const SampleProduct kSamples[] = {
     {{"cassini"}, "cassini/N1489034146_2.IMG", ""},
     {{"cassini"}, "cassini/N1727539187_1.IMG", ""},
@@ -308,7 +326,7 @@ TEST(RecogniseAll, RealFilesGiveTheSamePicturesAsTheirOwnCommands) {
     };
     for (const SampleProduct& s : kSamples) {
         if (!fs::exists(samples / s.source)) GTEST_SKIP() << "missing sample " << s.source;
-        add(s, "real/" + std::string(s.source));
+        add(UnderItsArchiveName(s), "real/" + std::string(s.source));
         const std::string named =
             *s.expectedName ? s.expectedName : fs::path(s.source).filename().string();
         // A folder per product: a first pass's image must not find the second pass's file.

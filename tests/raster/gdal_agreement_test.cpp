@@ -29,11 +29,6 @@ struct Case {
 // The files GDAL 3.6 reads (generic/SOURCES.md). Where it fails or is wrong, the label
 // decides (LabelDecides below).
 const Case kCases[] = {
-    {"pds3/lro_lroc_nac_edr/nacl.img", 0, ""},
-    {"pds3/lro_lroc_wac_edr/wac0000a1c4_cropped.img", 0, ""},
-    {"pds3/mex_hrsc/h0279_0000_re2_cropped.img", 0, ""},
-    {"pds3/mex_hrsc/h6541_0000_ir4_cropped.img", 0, ""},
-    {"pds3/selene_mi_vis/vis_cropped.img", 0, ""},
     {"pds3/selene_mi_map/MIA_3C5_03_01351S791E0024SC_cropped.img", 0, ""},
     {"pds3/odyssey_themis_qube/V00821003RDR_cropped.QUB", 0, ""},
     {"pds3/mro_crism_ddr/frt00003e25_01_de156l_ddr1.lbl", 0, ""},
@@ -180,6 +175,14 @@ const Described kDescribed[] = {
     // The label, rewritten longer, kept ^IMAGE = 2904 <BYTES>, which now points into its
     // own text; the values follow its END line. GDAL reads from the file's first byte.
     {"pds3/lro_lola_ldem/ldem_4_cropped.img", 2924, 2880, {-10, -8, 49, 28}},
+    // Labels the ISIS tests rewrote longer, each keeping its old ^IMAGE byte: the pointer
+    // lies a few bytes inside the label, and the file is exactly the label through its
+    // END line and then the image. GDAL reads the label's last bytes as the first pixels.
+    {"pds3/lro_lroc_nac_edr/nacl.img", 3650, 5064, {18, 18, 18, 18}},
+    {"pds3/lro_lroc_wac_edr/wac0000a1c4_cropped.img", 8636, 704, {32, 0, 0, 0}},
+    {"pds3/mex_hrsc/h0279_0000_re2_cropped.img", 4396, 2644, {62, 61, 60, 61}},
+    {"pds3/mex_hrsc/h6541_0000_ir4_cropped.img", 5599, 1708, {0, 0, 0, 0}},
+    {"pds3/selene_mi_vis/vis_cropped.img", 6588, 1924, {-30000, -30000, 2106, 2095}},
     // The same in an ISIS2 cube: ^QUBE = 5727 <BYTES> lies nine bytes inside the label;
     // the cube (151 x 5 bytes) is exactly what follows its END line. GDAL reads the label's
     // last bytes as the first pixels.

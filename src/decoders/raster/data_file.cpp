@@ -24,9 +24,10 @@ std::filesystem::path FindDataFile(const RasterSource& source, std::string_view 
                                             "the label is read");
     const auto found =
         source.files.find(source.input.parent_path() / std::filesystem::path(std::string(name)));
+    // Only the label is there (an archive fetched without its data): nothing to draw.
     if (!found)
-        throw DecodeError(source.input,
-                          "the data file \"" + shown + "\" the label names is not there");
+        throw NotAnImage(source.input,
+                         "the data file \"" + shown + "\" the label names is not there");
     // Its own name: the values would be read from the label, and the pair that is one
     // file for the run would be one file twice.
     if (found->filename() == source.input.filename())

@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"FileAndRecord", "(\"A.IMG\", 4)", PdsPointer{"A.IMG", 4, false}},
         PointerCase{"FileAndBytes", "( \"A.IMG\" , 513 <BYTES> )", PdsPointer{"A.IMG", 513, true}},
         PointerCase{"UnquotedFileInParentheses", "(A.IMG, 2)", PdsPointer{"A.IMG", 2, false}},
-        PointerCase{"BareFileName", "A.IMG", std::nullopt},
+        // Chandrayaan-1's M3 labels write the name bare.
+        PointerCase{"BareFileName", "A.IMG", PdsPointer{"A.IMG", 1, false}},
+        PointerCase{"BareWordWithABlank", "A IMG", std::nullopt},
         PointerCase{"RecordZero", "0", std::nullopt}, PointerCase{"Negative", "-2", std::nullopt},
         PointerCase{"Real", "2.5", std::nullopt},
         PointerCase{"RecordsUnit", "3 <RECORDS>", std::nullopt},
