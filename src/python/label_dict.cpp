@@ -15,6 +15,12 @@ namespace py = pybind11;
 
 namespace {
 
+// Labels are ASCII by their rules, but archives hold stray bytes: every byte is a character.
+py::str Text(std::string_view text) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeLatin1(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr));
+}
+
 py::object Number(std::string_view text) {
     const char* end = text.data() + text.size();
     long long whole = 0;
@@ -28,7 +34,7 @@ py::object Number(std::string_view text) {
 
 py::object Value(std::string_view written) {
     written = TrimPds(written);
-    if (written.empty()) return py::str("");
+    if (written.empty()) return Text("");
     if (written.front() == '"' || written.front() == '\'') {
         // VICAR doubles a quote inside a quoted value.
         std::string text(UnquotePds(written));
@@ -36,7 +42,7 @@ py::object Value(std::string_view written) {
             for (std::size_t at = text.find("''"); at != std::string::npos;
                  at = text.find("''", at + 1))
                 text.erase(at, 1);
-        return py::str(text);
+        return Text(text);
     }
     if (written.front() == '(' || written.front() == '{') {
         py::list items;
@@ -44,7 +50,7 @@ py::object Value(std::string_view written) {
         return items;
     }
     if (py::object number = Number(written); !number.is_none()) return number;
-    return py::str(std::string(written));
+    return Text(written);
 }
 
 // A dict of label items; a keyword met again makes its value a list of every value.
@@ -53,7 +59,7 @@ struct Node {
     std::set<std::string> repeated;
 
     void put(const std::string& key, const py::object& value) {
-        const py::str name(key);
+        const py::str name = Text(key);
         if (!dict.contains(name)) {
             dict[name] = value;
         } else if (repeated.contains(key)) {

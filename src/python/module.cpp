@@ -134,12 +134,19 @@ py::dict Counts(const ConvertResult& result) {
     return counts;
 }
 
-py::dict Convert(const std::vector<std::filesystem::path>& inputs, const std::string& command,
+// One folder or file, or a list of them.
+std::vector<std::filesystem::path> Inputs(const py::object& inputs) {
+    if (py::isinstance<py::str>(inputs) || py::hasattr(inputs, "__fspath__"))
+        return {inputs.cast<std::filesystem::path>()};
+    return inputs.cast<std::vector<std::filesystem::path>>();
+}
+
+py::dict Convert(const py::object& inputs, const std::string& command,
                  const std::vector<std::string>& formats, unsigned jobs,
                  const std::optional<std::string>& stretch, bool png16, bool deleteRaw,
                  bool dryRun) {
     ConvertRequest request;
-    request.inputs = inputs;
+    request.inputs = Inputs(inputs);
     request.command = command;
     request.jobs = jobs;
     request.dryRun = dryRun;
@@ -240,7 +247,7 @@ is read again from where read() found it (or from the bytes given to read_bytes)
                R"(Convert the files below folders (or files named themselves), as
 halvorin-cli does: the same command, pictures, names and counts.
 
-inputs: a list of folders and files. command: a product id or "auto". formats: any of
+inputs: a folder or file, or a list of them. command: a product id or "auto". formats: any of
 "png", "jpg", "gif". jobs: worker threads (0: one a core). stretch: None, "minmax" or
 "percentile". png16: 16-bit PNGs of 16-bit products. dry_run: write and delete nothing.
 delete_raw: only when True (a bool) is a raw file deleted, and only after its complete

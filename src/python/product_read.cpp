@@ -26,6 +26,16 @@ const Command& NamedCommand(const std::string& product) {
     return *command;
 }
 
+// A product named by the caller must take the file, as a run of its command demands.
+const Command& CheckedCommand(const std::string& product, const fs::path& input,
+                              FileAccess& files) {
+    const Command& command = NamedCommand(product);
+    RawData head;
+    if (command.recognise && RecogniseAs(command, input, head, files) == kNotThis)
+        throw DecodeError(input, "not a file of " + command.id);
+    return command;
+}
+
 const Command& RecognisedCommand(const fs::path& input, FileAccess& files) {
     RawData head;
     const Recognised found = RecogniseFile(Commands(), input, head, files);
@@ -101,8 +111,9 @@ ProductImage Read(const ReadSource& source, const std::string& product, Stretch 
     FileAccess& files = sourceFiles.of(source);
     const fs::path& input = source.name();
 
-    const Command& command = product.empty() || product == "auto" ? RecognisedCommand(input, files)
-                                                                  : NamedCommand(product);
+    const Command& command = product.empty() || product == "auto"
+                                 ? RecognisedCommand(input, files)
+                                 : CheckedCommand(product, input, files);
     ProductImage out;
     out.product = command.id;
     if (command.decompress) {
