@@ -29,7 +29,7 @@ Image ReadWithoutLock(std::shared_ptr<const ReadSource> source, const std::strin
     ProductImage read;
     {
         const py::gil_scoped_release unlocked;
-        read = ReadProduct(*source, product, std::nullopt);
+        read = ReadProduct(*source, product);
     }
     return MakeImage(std::move(read), std::move(source));
 }
@@ -72,7 +72,7 @@ py::array Picture(const Image& image, const std::optional<std::string>& stretch)
     ProductImage read;
     {
         const py::gil_scoped_release unlocked;
-        read = ReadProduct(*image.source, image.product, mode);
+        read = ReadProduct(*image.source, image.product, {true, mode});
     }
     return PictureArray(std::move(read.picture));
 }

@@ -60,26 +60,43 @@ void StorePicture(const Bitmap& picture, StoredImage& stored) {
             stored.bytes[static_cast<std::size_t>(b) * plane + i] = pixels[i * bands + b];
 }
 
-void Draw(const Command& command, const fs::path& input, FileAccess& files, Stretch stretch,
-          ProductImage& out) {
+// A thread's buffers, kept from file to file as a run's worker keeps its own: a buffer
+// the size of a frame, made afresh for every file, costs more than the decoding.
+struct Buffers {
     RawData raw;
-    BrightnessRange range;
     CompanionBuffers companions;
-    DecodeContext context{raw, out.picture, range, stretch.has_value(),
+    Bitmap bitmap;
+};
+
+Buffers& ThreadBuffers() {
+    thread_local Buffers buffers;
+    return buffers;
+}
+
+void Draw(const Command& command, const fs::path& input, FileAccess& files, const PictureWish& wish,
+          ProductImage& out) {
+    Buffers& buffers = ThreadBuffers();
+    BrightnessRange range;
+    DecodeContext context{buffers.raw, buffers.bitmap, range, wish.stretch.has_value(),
                           ReplaceExtension(input, "")};
-    context.companions = &companions;
+    context.companions = &buffers.companions;
     context.files = &files;
-    context.stretchMode = stretch.value_or(StretchMode::MinMax);
+    context.stretchMode = wish.stretch.value_or(StretchMode::MinMax);
     context.stored = &out.stored;
     const DecodeResult result = DecodeFile(command, input, context);
     out.complete = result.complete;
     out.fill = context.fill;
+    if (out.stored.empty()) {
+        StorePicture(buffers.bitmap, out.stored);
+        out.storedFromPicture = true;
+    }
+    if (wish.picture) out.picture = buffers.bitmap;
 }
 
 // The two passes of the CLI in memory: the image decompressed as the first pass would
 // write it, then drawn by the second pass from that and the label text.
 void DrawCompressed(const Command& firstPass, const fs::path& input, FileAccess& files,
-                    Stretch stretch, ProductImage& out) {
+                    const PictureWish& wish, ProductImage& out) {
     const Decompressed image = DecompressInMemory(firstPass, input, files);
     MemoryFiles memory;
     const fs::path pixels = ReplaceExtension(input, ".xxx");
@@ -87,7 +104,7 @@ void DrawCompressed(const Command& firstPass, const fs::path& input, FileAccess&
         {pixels, image.pixels},
         {ReplaceExtension(input, ".lbl"),
          {reinterpret_cast<const std::uint8_t*>(image.label.data()), image.label.size()}}};
-    Draw(NamedCommand(firstPass.secondPass), pixels, memory, stretch, out);
+    Draw(NamedCommand(firstPass.secondPass), pixels, memory, wish, out);
     out.complete = out.complete && image.incomplete.empty();
     out.head.assign(image.label.begin(), image.label.end());
 }
@@ -106,7 +123,7 @@ struct SourceFiles {
     }
 };
 
-ProductImage Read(const ReadSource& source, const std::string& product, Stretch stretch) {
+ProductImage Read(const ReadSource& source, const std::string& product, const PictureWish& wish) {
     SourceFiles sourceFiles(source);
     FileAccess& files = sourceFiles.of(source);
     const fs::path& input = source.name();
@@ -117,16 +134,12 @@ ProductImage Read(const ReadSource& source, const std::string& product, Stretch 
     ProductImage out;
     out.product = command.id;
     if (command.decompress) {
-        DrawCompressed(command, input, files, stretch, out);
+        DrawCompressed(command, input, files, wish, out);
     } else {
-        Draw(command, input, files, stretch, out);
-        RawData head;
+        Draw(command, input, files, wish, out);
+        RawData& head = ThreadBuffers().raw;
         files.readHead(head, input, kLabelBytes);
         out.head.assign(head.data(), head.data() + head.count());
-    }
-    if (out.stored.empty()) {
-        StorePicture(out.picture, out.stored);
-        out.storedFromPicture = true;
     }
     return out;
 }
@@ -135,9 +148,10 @@ ProductImage Read(const ReadSource& source, const std::string& product, Stretch 
 
 // A label value the keyword cannot take names the keyword but not the file: the caller
 // wants both.
-ProductImage ReadProduct(const ReadSource& source, const std::string& product, Stretch stretch) {
+ProductImage ReadProduct(const ReadSource& source, const std::string& product,
+                         const PictureWish& wish) {
     try {
-        return Read(source, product, stretch);
+        return Read(source, product, wish);
     } catch (const LabelValueError& e) {
         throw DecodeError(source.name(), e.what());
     }

@@ -32,13 +32,19 @@ struct ReadSource {
 // The picture's stretch, as the CLI's --stretch sets it; nothing: no stretch.
 using Stretch = std::optional<StretchMode>;
 
+// Whether a read draws the picture too, and with which stretch.
+struct PictureWish {
+    bool picture = false;
+    Stretch stretch;
+};
+
 struct ProductImage {
     std::string product;  // the id of the command the file was taken for
     bool complete = true; // false: the file ended before its image did
     FillValues fill;
     StoredImage stored;             // the stored values, or the picture's greys (storedFromPicture)
     bool storedFromPicture = false; // the decoder draws in a way of its own
-    Bitmap picture;                 // as the CLI draws it with the same stretch
+    Bitmap picture;                 // as the CLI draws it, where wished for
     std::vector<std::uint8_t> head; // the listed file's start, where its label stands
 };
 
@@ -47,7 +53,8 @@ struct ProductImage {
 // decompressed in memory and drawn by its second pass, as the CLI's two passes would.
 // Nothing is written and nothing deleted. Throws IoError or DecodeError with the path, and
 // std::invalid_argument for an unknown product or a file no product takes.
-ProductImage ReadProduct(const ReadSource& source, const std::string& product, Stretch stretch);
+ProductImage ReadProduct(const ReadSource& source, const std::string& product,
+                         const PictureWish& wish = {});
 
 // A compressed Voyager or Viking Orbiter image decompressed in memory, its label text as
 // head: the stored values are the decompressed bytes, and no picture is drawn. Throws

@@ -47,17 +47,32 @@ bool StoredBigEndian(SampleType type) noexcept {
     return type == SampleType::U16BE || type == SampleType::S16BE || type == SampleType::F32BE;
 }
 
+template <typename Word> Word Swapped(Word w) noexcept {
+    if constexpr (sizeof(Word) == 2)
+        return __builtin_bswap16(w);
+    else
+        return __builtin_bswap32(w);
+}
+
+// Samples of one width turned round word by word, which the compiler vectorises.
+template <typename Word> void SwapSamples(const std::uint8_t* from, std::uint8_t* to, int n) {
+    for (int i = 0; i < n; ++i) {
+        Word w;
+        std::memcpy(&w, from + i * sizeof(Word), sizeof(Word));
+        w = Swapped(w);
+        std::memcpy(to + i * sizeof(Word), &w, sizeof(Word));
+    }
+}
+
 // Copies n samples of width bytes, turning each round where the file's order is not the
 // host's.
 void CopySamples(const std::uint8_t* from, std::uint8_t* to, int n, int width, bool swap) {
-    const auto bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(width);
-    if (!swap || width == 1) {
-        std::memcpy(to, from, bytes);
-        return;
-    }
-    for (std::size_t i = 0; i < bytes; i += static_cast<std::size_t>(width))
-        for (int b = 0; b < width; ++b)
-            to[i + static_cast<std::size_t>(b)] = from[i + static_cast<std::size_t>(width - 1 - b)];
+    if (!swap || width == 1)
+        std::memcpy(to, from, static_cast<std::size_t>(n) * static_cast<std::size_t>(width));
+    else if (width == 2)
+        SwapSamples<std::uint16_t>(from, to, n);
+    else
+        SwapSamples<std::uint32_t>(from, to, n);
 }
 
 } // namespace
