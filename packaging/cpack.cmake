@@ -41,12 +41,12 @@ if(HALVORIN_PYTHON)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-halvorin)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # CPack puts the package summary above it; this version has no summary per component.
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION
-      "read raw planetary images of space probes into numpy arrays
- The halvorin Python module: the readers of halvorin-cli for Python 3, giving
- the stored values of raw frames of Cassini, Galileo, Voyager (compressed and
- cleaned), Viking, Mariner, Magellan, MGS, MESSENGER and Giotto as numpy
- arrays, with their labels, and the CLI's conversion run.")
+      "The halvorin Python module: the readers of halvorin-cli for Python 3. It reads raw
+frames of Cassini, Galileo, Voyager (compressed and cleaned), Viking, Mariner,
+Magellan, MGS, MESSENGER and Giotto into numpy arrays of their stored values, with
+their labels, draws the CLI's pictures and runs its conversion.")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
       "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${HALVORIN_PYTHON_NEXT_MINOR}), python3-numpy")
 endif()

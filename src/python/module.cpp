@@ -197,8 +197,8 @@ Giotto into numpy arrays, with the same readers as halvorin-cli.
     >>> image = halvorin.read("N1489034146_2.IMG")
     >>> image.data.shape, image.data.dtype, image.product
     ((1024, 1024), dtype('uint8'), 'cassini')
-    >>> image.label["INSTRUMENT_ID"]
-    'ISSNA'
+    >>> image.label["PROPERTY"]["IDENTIFICATION"]["TARGET_NAME"]
+    'ENCELADUS'
     >>> grey = halvorin.picture(image, stretch="percentile")
 
 Functions: read, read_bytes, decompress, picture, convert, products.
