@@ -94,3 +94,16 @@ def test_read_bytes_equals_read(tmp_path):
         numpy.testing.assert_array_equal(from_memory.data, from_disk.data, err_msg=name)
         numpy.testing.assert_array_equal(halvorin.picture(from_memory),
                                          halvorin.picture(from_disk), err_msg=name)
+
+
+def test_threads_read_side_by_side_as_one_does(tmp_path):
+    # The GIL is let go while a file decodes, and each thread keeps buffers of its own:
+    # files read by several threads at once come out as read one after the other.
+    from concurrent.futures import ThreadPoolExecutor
+    paths = [(copied(relative, name, tmp_path / name), product)
+             for relative, name, product in REAL_FILES]
+    alone = [halvorin.read(path, product).data for path, product in paths]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda job: halvorin.read(*job).data, paths * 3))
+    for index, data in enumerate(together):
+        numpy.testing.assert_array_equal(data, alone[index % len(paths)])
