@@ -37,7 +37,9 @@ REAL_FILES = [
     ("magellan/FF01.IMG", "FF01.IMG", "magellan"),
     ("mgs/FHA01118.IMG", "FHA01118.IMG", "mgs"),
     ("mgs/ab102401_cropped.img", "ab102401.img", "mgs"),
+    ("mgs/mc02_truncated.img", "mc02_truncated.img", "mgs"),
     ("voyager_vicar/V1NA_0946940_CLEAN.vic.ressar77", "c0946940CLEANED.img", "voyager-cleaned"),
+    ("voyager_vicar/V1NA_0947132_CLEAN.vic.ressar77", "c0947132CLEANED.img", "voyager-cleaned"),
     ("voyager_vicar/C2069302_GEOMED.IMG", "c2069302CLEANED.img", "voyager-cleaned"),
     ("messenger/EN0001426030M_truncated.IMG", "EN0001426030M.IMG", "messenger"),
 ]
