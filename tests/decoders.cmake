@@ -11,6 +11,7 @@ halvorin_test(decoder_support_tests
           decoders/support/row_layout_test.cpp decoders/support/samples_test.cpp
           decoders/support/side_files_test.cpp decoders/support/percentile_test.cpp
           decoders/support/label_number_test.cpp decoders/support/record_label_test.cpp
+          decoders/support/stored_image_test.cpp
   LIBS halvorin_decoder_support)
 halvorin_test(damaged_files_tests
   SOURCES decoders/damaged_files_test.cpp decoders/damaged_product_files_test.cpp

@@ -27,6 +27,17 @@ add_dependencies(install_tests halvorin-cli pcdcomp halvorin_man_pages halvorin_
 if(HALVORIN_BUILD_APP)
   add_dependencies(install_tests halvorin)
 endif()
+# The Python module, installed below the prefix; a sanitizer build's only loads into an
+# interpreter that preloads the sanitizer's runtime.
+set(python_module "")
+if(HALVORIN_PYTHON)
+  set(python_module "${HALVORIN_PYTHON_SITE_PACKAGES}/$<TARGET_FILE_NAME:halvorin_python>")
+  add_dependencies(install_tests halvorin_python)
+endif()
+set(python_loadable $<NOT:$<OR:$<BOOL:${HALVORIN_SANITIZE}>,$<BOOL:${HALVORIN_SANITIZE_THREAD}>>>)
+target_compile_definitions(install_tests PRIVATE HALVORIN_PYTHON_MODULE="${python_module}"
+  HALVORIN_PYTHON_LOADABLE=${python_loadable}
+  HALVORIN_PYTHON_EXECUTABLE="${HALVORIN_PYTHON_EXECUTABLE}")
 
 halvorin_test(test_progress_tests SOURCES packaging/test_progress_test.cpp)
 target_compile_definitions(test_progress_tests PRIVATE ${packaging_definitions})

@@ -83,7 +83,7 @@ DecodeResult DecodeCassini(const std::filesystem::path& input, DecodeContext& co
     PrepareGrey(context.bitmap, ns, nl);
     // 8-bit frames are drawn as stored; wide ones spread over 256 levels.
     const GreyMap map = MeasureGreyMap(raw, layout, context, false, 256);
-    DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
+    DecodeResult result = DrawRows(raw, layout, map, context);
     // The line prefix is the binary part the label declares (NBB); a prefix of any other
     // length means the samples were taken for more or fewer than they are.
     const int nbb = Keyword(raw, "NBB=");

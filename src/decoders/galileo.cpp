@@ -148,7 +148,7 @@ DecodeResult DecodeGalileo(const std::filesystem::path& input, DecodeContext& co
     CheckLayout(input, layout, raw);
     WriteLabelFile(context, raw, input, FindFirstZero(raw));
     PrepareGrey(context.bitmap, kSide, kSide);
-    DecodeResult result = CopyRows(raw, layout, GreyMap{}, context.bitmap);
+    DecodeResult result = DrawRows(raw, layout, GreyMap{}, context);
     if (declared && start != *declared)
         result.files.push_back(Unaccounted(input, raw,
                                            "its first line record is not where its VICAR label "

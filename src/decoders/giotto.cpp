@@ -144,7 +144,7 @@ DecodeResult DecodeGiotto(const std::filesystem::path& input, DecodeContext& con
         range.add(cutValue);
         map.scale = LinearScale(range);
     }
-    DecodeResult result = CopyRows(image, layout, map, context.bitmap);
+    DecodeResult result = DrawRows(image, layout, map, context);
     if (halfSample) {
         const auto y = static_cast<int>(cut / static_cast<std::uint64_t>(samples));
         const auto x = static_cast<int>(cut % static_cast<std::uint64_t>(samples));

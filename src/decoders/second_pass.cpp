@@ -84,7 +84,7 @@ DecodeResult DecodeSecondPass(const std::filesystem::path& input, DecodeContext&
         map.table = ByteStretchTable(context, raw.data(), drawn, 1);
     }
     PrepareGrey(context.bitmap, samples, lines);
-    DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
+    DecodeResult result = DrawRows(raw, layout, map, context);
     // Bytes beyond the picture mean the label and the image disagree: not the image the
     // label promised, even though every pixel was drawn.
     result.complete = result.complete && count == static_cast<std::size_t>(layout.imageBytes());

@@ -61,7 +61,7 @@ DecodeResult DecodeVoyagerCleaned(const std::filesystem::path& input, DecodeCont
     PrepareGrey(context.bitmap, layout.samples, layout.lines);
     // The brightness stretch is for byte images; 'HALF' ones always span their range.
     const GreyMap map = MeasureGreyMap(raw, layout, context, context.stretch && !half);
-    DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
+    DecodeResult result = DrawRows(raw, layout, map, context);
     const std::uint64_t eol =
         ScanVicarNumber(raw, "EOL=", window) == 1
             ? VicarEolBytes(raw, static_cast<std::uint64_t>(layout.first + layout.imageBytes()))

@@ -29,6 +29,7 @@ std::set<std::string> ExpectedFiles() {
         "share/doc/halvorin/LICENSE",
         "share/doc/halvorin/changelog.Debian.gz",
     };
+    if (!std::string(HALVORIN_PYTHON_MODULE).empty()) files.insert(HALVORIN_PYTHON_MODULE);
     if (HALVORIN_HAVE_WINDOW) {
         files.insert({"bin/halvorin", "share/applications/halvorin.desktop",
                       "share/man/man1/halvorin.1.gz"});
@@ -89,6 +90,18 @@ TEST_F(Install, InstalledProgramsRunFromTheirFolder) {
     const test::ShellResult version = RunShell(Quoted(bin + "pcdcomp") + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.out, ::testing::HasSubstr(HALVORIN_VERSION));
+}
+
+// Debian's python3 finds the module where the package puts it, and it reads.
+TEST_F(Install, InstalledPythonModuleImports) {
+    if (std::string(HALVORIN_PYTHON_MODULE).empty() || !HALVORIN_PYTHON_LOADABLE)
+        GTEST_SKIP() << "no module a plain python3 can load is built";
+    const fs::path folder = (Prefix() / HALVORIN_PYTHON_MODULE).parent_path();
+    const test::ShellResult products = RunShell(
+        "PYTHONPATH=" + Quoted(folder.string()) + " " + Quoted(HALVORIN_PYTHON_EXECUTABLE) +
+        " -c 'import halvorin; print(halvorin.__file__); print(len(halvorin.products()))'");
+    EXPECT_EQ(products.status, 0);
+    EXPECT_THAT(products.out, ::testing::StartsWith(folder.string()));
 }
 
 TEST_F(Install, ManPagesAreTheBuiltOnesCompressed) {

@@ -4,6 +4,7 @@
 #include "brightness.h"
 #include "percentile.h"
 #include "rawdata.h"
+#include "stored_image.h"
 
 #include <algorithm>
 
@@ -45,7 +46,14 @@ DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layo
     CheckLayout(input, layout, context.raw, caps);
     PrepareGrey(context.bitmap, layout.samples, layout.lines);
     const GreyMap map = MeasureGreyMap(context.raw, layout, context, stretch);
-    return CopyRows(context.raw, layout, map, context.bitmap);
+    return DrawRows(context.raw, layout, map, context);
+}
+
+DecodeResult DrawRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
+                      DecodeContext& context) {
+    DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
+    if (context.stored) StoreRows(raw, layout, *context.stored);
+    return result;
 }
 
 DecodeResult EndAtLastRow(Bitmap& bitmap, DecodeResult result) {

@@ -15,6 +15,11 @@ namespace halvorin {
 DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layout,
                        DecodeContext& context, bool stretch, const GeometryCaps& caps = {});
 
+// CopyRows into context.bitmap, keeping the image's stored values where the caller asked
+// for them (context.stored): what every decoder that copies rows itself calls.
+DecodeResult DrawRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
+                      DecodeContext& context);
+
 // For products whose picture of a file that ends early ends with its last row begun
 // (no black band below): the bitmap cut to result.rows. The others keep their whole frame.
 DecodeResult EndAtLastRow(Bitmap& bitmap, DecodeResult result);

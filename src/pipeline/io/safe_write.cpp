@@ -85,8 +85,11 @@ struct Temporary {
     FileHandle file;
 };
 
+// Each name draws afresh from the system's source: no generator is kept between files,
+// so the code holds no thread-local state (which, built position-independent for the
+// Python module, would make every program need the dynamic loader's TLS entry point).
 Temporary CreateTemporary(const fs::path& finalPath) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::random_device random;
     const fs::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : ".";
     for (int attempt = 0;; ++attempt) {
         fs::path temp = folder / TemporaryName(::getpid(), static_cast<std::uint32_t>(random()));

@@ -22,6 +22,7 @@
 namespace halvorin {
 
 class Bitmap;
+struct StoredImage;
 
 // Buffers for the files a decoder reads besides the listed one (the colour channels of a
 // composite, a detached image beside its label). Each worker owns one set, kept from file
@@ -55,6 +56,9 @@ struct DecodeContext {
     // A side file that could not be written, or that exists with other bytes than ours
     // (never replaced): the picture is still made, the run reports it and keeps the raw file.
     std::optional<IoError> sideFileError{};
+    // Set by a library caller that wants the image's stored values besides the picture
+    // (stored_image.h): filled by every decoder that draws through the shared row copy.
+    StoredImage* stored = nullptr;
 
     FileAccess& io() const { return files ? *files : PlainDisk(); }
 };
