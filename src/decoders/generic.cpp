@@ -216,7 +216,7 @@ Specificity RecogniseGeneric(const FileHead& head) {
 Command GenericCommand() {
     Command c;
     c.id = "generic";
-    c.caption = "&Andere Missionen (PDS3, PDS4, VICAR, ISIS, FITS)";
+    c.caption = "A&ndere Missionen (PDS3, PDS4, VICAR, ISIS, FITS)";
     c.target = Target::Any;
     c.masks = {"*.img", "*.lbl",  "*.xml", "*.cub", "*.qub", "*.vic",
                "*.fit", "*.fits", "*.fts", "*.dat", "*.so"};

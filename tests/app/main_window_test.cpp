@@ -106,6 +106,7 @@ TEST_F(WindowTest, MenuTreeIsTheProgramsMenu) {
         {"Datei1",
          "&Datei",
          {product("auto", "Alles &erkennen"),
+          product("generic", "A&ndere Missionen (PDS3, PDS4, VICAR, ISIS, FITS)"),
           {"Konvertierenabbrchen1", "Konvertieren &abbrechen", "Ctrl+Q",
            "Konvertierenabbrchen1Click", false, false},
           {"Pause1", "&Pause", "Ctrl+P", "Pause1Click", true, false},
