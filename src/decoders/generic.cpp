@@ -12,6 +12,7 @@
 #include "pds3_label.h"
 #include "raster_draw.h"
 #include "raster_readers.h"
+#include "raster_store.h"
 #include "rawdata.h"
 #include "side_files.h"
 
@@ -188,6 +189,7 @@ DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     if (label.labelBytes > 0 && array.file == input)
         WriteSideFile(context, LabelPath(input), LabelBytes(context.raw, label.labelBytes));
     result.files = Proofs(input, context.raw, data, label);
+    if (context.stored) StoreArray(array, data.data(), data.count(), *context.stored);
     result.further = DrawFurther(input, label, context);
     return result;
 }

@@ -20,8 +20,14 @@ py::dtype StoredType(StoredImage::Kind kind) {
         return py::dtype::of<std::uint16_t>();
     case StoredImage::Kind::S16:
         return py::dtype::of<std::int16_t>();
+    case StoredImage::Kind::U32:
+        return py::dtype::of<std::uint32_t>();
+    case StoredImage::Kind::S32:
+        return py::dtype::of<std::int32_t>();
     case StoredImage::Kind::F32:
         return py::dtype::of<float>();
+    case StoredImage::Kind::F64:
+        return py::dtype::of<double>();
     }
     return py::dtype::of<std::uint8_t>();
 }

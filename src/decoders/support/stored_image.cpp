@@ -16,8 +16,12 @@ int StoredImage::valueBytes() const noexcept {
     case Kind::U16:
     case Kind::S16:
         return 2;
+    case Kind::U32:
+    case Kind::S32:
     case Kind::F32:
         return 4;
+    case Kind::F64:
+        return 8;
     }
     return 1;
 }

@@ -14,7 +14,7 @@ struct RowLayout;
 // shows them: in the host's byte order, one band after the other, each band line after
 // line. Samples the file does not hold are 0, as their pixels are black.
 struct StoredImage {
-    enum class Kind { U8, S8, U16, S16, F32 };
+    enum class Kind { U8, S8, U16, S16, U32, S32, F32, F64 };
     Kind kind = Kind::U8;
     int bands = 0;
     int lines = 0;

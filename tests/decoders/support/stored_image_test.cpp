@@ -46,8 +46,20 @@ std::vector<double> AsDoubles(const StoredImage& stored) {
         const auto v = Values<std::int16_t>(stored);
         return {v.begin(), v.end()};
     }
+    case StoredImage::Kind::U32: {
+        const auto v = Values<std::uint32_t>(stored);
+        return {v.begin(), v.end()};
+    }
+    case StoredImage::Kind::S32: {
+        const auto v = Values<std::int32_t>(stored);
+        return {v.begin(), v.end()};
+    }
     case StoredImage::Kind::F32: {
         const auto v = Values<float>(stored);
+        return {v.begin(), v.end()};
+    }
+    case StoredImage::Kind::F64: {
+        const auto v = Values<double>(stored);
         return {v.begin(), v.end()};
     }
     }
