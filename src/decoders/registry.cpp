@@ -24,7 +24,8 @@ namespace halvorin {
     ROW(VoyagerPass2Command)                                                                       \
     ROW(GalileoCommand)                                                                            \
     ROW(CassiniCommand)                                                                            \
-    ROW(VoyagerCleanedCommand)
+    ROW(VoyagerCleanedCommand)                                                                     \
+    ROW(GenericCommand)
 
 #define HALVORIN_DECLARE_ROW(row) Command row();
 HALVORIN_PRODUCTS(HALVORIN_DECLARE_ROW)

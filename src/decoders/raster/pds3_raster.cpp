@@ -2,8 +2,12 @@
 
 namespace halvorin {
 
-std::optional<RasterLabel> ReadPds3Raster(const RasterSource&) { return std::nullopt; }
+std::optional<RasterLabel> ReadPds3Raster(const RasterSource&) {
+    return std::nullopt;
+}
 
-bool LooksLikePds3(const std::uint8_t*, std::size_t) { return false; }
+bool LooksLikePds3(const std::uint8_t*, std::size_t) {
+    return false;
+}
 
 } // namespace halvorin

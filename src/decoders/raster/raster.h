@@ -91,9 +91,9 @@ struct RasterArray {
 // What a reader made of one file: its image arrays, in the order the label gives them,
 // and every file besides the input they are stored in or described by.
 struct RasterLabel {
-    std::string format;               // "PDS3", "PDS4", "VICAR", "ISIS", "FITS"
-    std::vector<RasterArray> arrays;  // at least one
-    std::uint64_t labelBytes = 0;     // the label's length at the input's start (0: detached)
+    std::string format;              // "PDS3", "PDS4", "VICAR", "ISIS", "FITS"
+    std::vector<RasterArray> arrays; // at least one
+    std::uint64_t labelBytes = 0;    // the label's length at the input's start (0: detached)
     std::vector<std::filesystem::path> companions; // data files a detached label names
 };
 

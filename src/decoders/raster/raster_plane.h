@@ -14,9 +14,9 @@ namespace halvorin {
 struct RasterPlane {
     int samples = 0;
     int lines = 0;
-    std::vector<double> values;
-    int rowsBegun = 0;     // rows up to the last one with a value in the data
-    bool complete = false; // every value of the band was in the data
+    std::vector<float> values; // float: half the memory, and a picture needs no more
+    int rowsBegun = 0;         // rows up to the last one with a value in the data
+    bool complete = false;     // every value of the band was in the data
 };
 
 // Band `band` (0-based) of `array` from the `count` bytes of its file at `data`. Never

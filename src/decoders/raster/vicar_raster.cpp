@@ -2,8 +2,12 @@
 
 namespace halvorin {
 
-std::optional<RasterLabel> ReadVicarRaster(const RasterSource&) { return std::nullopt; }
+std::optional<RasterLabel> ReadVicarRaster(const RasterSource&) {
+    return std::nullopt;
+}
 
-bool LooksLikeVicar(const std::uint8_t*, std::size_t) { return false; }
+bool LooksLikeVicar(const std::uint8_t*, std::size_t) {
+    return false;
+}
 
 } // namespace halvorin

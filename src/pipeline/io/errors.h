@@ -51,6 +51,13 @@ class DecodeError : public std::runtime_error {
     std::string reason_;
 };
 
+// A file of a command's names that holds no image at all (a table, a file in no label
+// format the command reads): passed over with the reason, neither failed nor kept apart.
+class NotAnImage : public DecodeError {
+  public:
+    using DecodeError::DecodeError;
+};
+
 // A label value its keyword cannot take: not a whole number (a sign, digits and at most
 // one unit), or out of the range the keyword allows. The file fails with the keyword named.
 class LabelValueError : public std::runtime_error {

@@ -46,6 +46,8 @@ struct DecodeContext {
     // The picture will be a PNG that may hold 16 bits: 16-bit and float samples are kept
     // in the bitmap beside their grey levels.
     bool keepWords = false;
+    // The bands of a cube to draw (RunOptions::bands); empty: the product's own choice.
+    std::vector<int> bands{};
     // Where files are read and side files written: the run's disk with its folder
     // listings, or bytes in memory (memory_files.h). Null: the disk, without listings.
     FileAccess* files = nullptr;
@@ -163,6 +165,9 @@ struct Command {
     bool skipPathsContainingExtension = false;
     // Extensions of companion files deleted with the raw file (".imq").
     std::vector<std::string> alsoDelete;
+    // The files a decode read besides the listed one (a detached label's data file) go
+    // with it, each through the deletion gate on its own proof.
+    bool deletesFilesRead = false;
     // Second passes remove the first pass's script from the settings folder.
     bool deletesRunScript = false;
     std::uint8_t gifReduction = rmGrayScale;

@@ -114,6 +114,9 @@ void TreeRun::convertOne(Worker& worker, std::size_t index) noexcept {
             convertDecompressed(worker, *product, input, outcome);
     } catch (const Cancelled&) {
         return; // dropped unfinished; the run ends as cancelled and counts it not reached
+    } catch (const NotAnImage& e) {
+        outcome.outcome = Outcome::PassedOver;
+        outcome.detail = e.reason();
     } catch (...) {
         fail(ProblemOf(input, std::current_exception(), *product, recognised(product)));
         outcome.outcome = Outcome::Failed;

@@ -205,6 +205,7 @@ DecodeContext TreeRun::contextFor(Worker& worker, const fs::path& base, const Ru
     context.stretchMode = options.stretch ? options.stretchMode : StretchMode::MinMax;
     // Each format decodes afresh, so only a PNG's decode keeps the samples.
     context.keepWords = options.png16 && format == kFormatPng;
+    context.bands = options.bands;
     return context;
 }
 
@@ -236,6 +237,10 @@ void TreeRun::deleteRaw(const Command& command, const fs::path& input, const Dec
     for (const std::string& ext : command.alsoDelete)
         if (const auto companion = disk_.find(ReplaceExtension(input, ext)))
             doomed.push_back(*companion);
+    if (command.deletesFilesRead)
+        for (const FileProof& proof : decoded.files)
+            if (std::find(doomed.begin(), doomed.end(), proof.path) == doomed.end())
+                doomed.push_back(proof.path);
     for (const fs::path& file : doomed) {
         if (auto why = WhyKeepFile(decoded, file, spellings(file)))
             return reportKept(command, input, std::move(*why));

@@ -1,0 +1,126 @@
+// Other missions' rasters: any file with a PDS3, PDS4, VICAR, ISIS or FITS label that
+// describes an image. The readers describe the file's image arrays (raster_readers.h);
+// this draws the first one and proves which bytes its picture holds.
+#include "companions.h"
+#include "decoders.h"
+#include "errors.h"
+#include "file_proof.h"
+#include "geometry.h"
+#include "input_file.h"
+#include "label_side_file.h"
+#include "raster_draw.h"
+#include "raster_readers.h"
+#include "rawdata.h"
+#include "side_files.h"
+
+#include <algorithm>
+#include <array>
+
+namespace halvorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Cubes and FITS files run larger than the mission frames.
+constexpr std::size_t kMaxGenericFile = std::size_t{1} << 30;
+
+using Reader = std::optional<RasterLabel> (*)(const RasterSource&);
+// A PDS4 label names its data file, which may itself carry a PDS3 label or be FITS; an
+// ISIS cube or a PDS3 file may carry a VICAR header inside: the outer label decides.
+constexpr std::array<Reader, 5> kReaders{ReadPds4Raster, ReadIsisRaster, ReadPds3Raster,
+                                         ReadVicarRaster, ReadFitsRaster};
+
+RasterLabel Describe(const RasterSource& source) {
+    for (const Reader read : kReaders)
+        if (auto label = read(source)) return std::move(*label);
+    throw NotAnImage(source.input, "no PDS3, PDS4, VICAR, ISIS or FITS label describes an image");
+}
+
+// The bytes an array's values are in: the input's, or its data file's.
+const RawData& DataOf(DecodeContext& context, const fs::path& input, const RasterArray& array,
+                      RawData& spare) {
+    if (array.file == input) return context.raw;
+    if (context.companions) return ReadCompanion(context, 0, array.file, kMaxGenericFile);
+    context.io().read(spare, array.file, kMaxGenericFile);
+    return spare;
+}
+
+// Label, image and nothing else: a file whose label describes other objects besides, or
+// bytes no picture shows, is kept.
+FileProof ProveFile(const fs::path& path, const RawData& raw, const RasterLabel& label,
+                    const RasterArray* array, std::uint64_t labelEnd) {
+    if (label.arrays.size() > 1)
+        return Unaccounted(path, raw,
+                           "it holds " + std::to_string(label.arrays.size()) +
+                               " image arrays and only the first is drawn");
+    ByteAccount account;
+    account.labelEnd = labelEnd;
+    account.imageStart = array ? array->offset : labelEnd;
+    account.imageBytes = array ? static_cast<std::uint64_t>(array->totalBytes()) : 0;
+    const std::uint64_t end = account.imageStart + account.imageBytes;
+    account.trailingBytes = end <= raw.count() ? PaddingBytes(raw, end) : 0;
+    FileProof proof = Accounted(path, raw, account);
+    if (!account.balances(raw.count()))
+        return Unaccounted(path, raw, "bytes of it lie outside its label and image");
+    return proof;
+}
+
+std::vector<FileProof> Proofs(const fs::path& input, const RawData& inputBytes,
+                              const RawData& dataBytes, const RasterLabel& label) {
+    const RasterArray& array = label.arrays.front();
+    if (array.file == input) return {ProveFile(input, inputBytes, label, &array, label.labelBytes)};
+    return {ProveFile(input, inputBytes, label, nullptr, inputBytes.count()),
+            ProveFile(array.file, dataBytes, label, &array, 0)};
+}
+
+} // namespace
+
+DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
+    const std::size_t size = ReadInputFile(context, input);
+    const RasterLabel label = Describe({input, context.raw, size, context.io()});
+    const RasterArray& array = label.arrays.front();
+    CheckSides(input, array.samples, array.lines);
+    RawData spare;
+    const RawData& data = DataOf(context, input, array, spare);
+    std::vector<RasterPlane> planes;
+    for (const int band : ChooseBands(input, array, context.bands))
+        planes.push_back(ReadBand(array, data.data(), data.count(), band));
+    if (planes.front().rowsBegun == 0)
+        throw DecodeError(input, "no line of its image is in " + array.file.filename().string());
+    std::vector<const RasterPlane*> drawn;
+    for (const RasterPlane& p : planes) drawn.push_back(&p);
+    DrawPlanes(array, drawn, context);
+    DecodeResult result;
+    result.rows = planes.front().rowsBegun;
+    result.complete =
+        std::all_of(planes.begin(), planes.end(), [](const RasterPlane& p) { return p.complete; });
+    if (label.labelBytes > 0 && array.file == input)
+        WriteSideFile(context, LabelPath(input), LabelBytes(context.raw, label.labelBytes));
+    result.files = Proofs(input, context.raw, data, label);
+    return result;
+}
+
+Specificity RecogniseGeneric(const FileHead& head) {
+    const std::uint8_t* p = head.bytes.data();
+    const std::size_t n = std::min<std::uint64_t>(head.size, FileHead::kBytes);
+    const bool looks = LooksLikePds4(p, n) || LooksLikeIsis(p, n) || LooksLikePds3(p, n) ||
+                       LooksLikeVicar(p, n) || LooksLikeFits(p, n);
+    // The weakest claim: every mission product that knows the file takes it first.
+    return looks ? kFitsLayout : kNotThis;
+}
+
+Command GenericCommand() {
+    Command c;
+    c.id = "generic";
+    c.caption = "&Andere Missionen (PDS3, PDS4, VICAR, ISIS, FITS)";
+    c.target = Target::Any;
+    c.masks = {"*.img", "*.lbl",  "*.xml", "*.cub", "*.qub", "*.vic",
+               "*.fit", "*.fits", "*.fts", "*.dat", "*.so"};
+    c.decode = DecodeGeneric;
+    c.maxInputSize = kMaxGenericFile;
+    c.deletesFilesRead = true;
+    c.recognise = RecogniseGeneric;
+    return c;
+}
+
+} // namespace halvorin
