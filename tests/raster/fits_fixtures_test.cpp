@@ -143,6 +143,7 @@ struct DamageCase {
     std::string what;
     std::string bytes;
     std::string reason;
+    bool notAnImage = false; // a file of tables or headers only is passed over, not failed
 };
 
 class FitsDamage : public testing::TestWithParam<DamageCase> {};
@@ -151,6 +152,7 @@ TEST_P(FitsDamage, FailsWithItsReason) {
     const auto out = Read(GetParam().bytes);
     EXPECT_FALSE(out.label);
     EXPECT_NE(out.error.find(GetParam().reason), std::string::npos) << out.error;
+    EXPECT_EQ(out.notAnImage, GetParam().notAnImage);
 }
 
 std::string NoEnd() {
@@ -161,11 +163,11 @@ std::string NoEnd() {
 INSTANTIATE_TEST_SUITE_P(
     All, FitsDamage,
     testing::Values(
-        DamageCase{"headers_only", Primary(8, {}), "holds no image"},
+        DamageCase{"headers_only", Primary(8, {}), "holds no image", true},
         DamageCase{"table_only",
                    Primary(8, {}) + Extension("BINTABLE", 8, {4, 1},
                                               {Card("TFIELDS", "1"), Card("TFORM1", "'1J'")}, 4),
-                   "holds no image"},
+                   "holds no image", true},
         DamageCase{"no_end_card", NoEnd(), "cannot be read"},
         DamageCase{"cut_in_the_header", Primary(8, {2, 2}).substr(0, 200), "cannot be read"},
         DamageCase{"sixty_four_bit", Primary(64, {2, 2}, {}, 32), "BITPIX 64"},

@@ -276,7 +276,8 @@ TEST(Pds4Label, OtherXmlAndOtherProductsAreNotPds4Images) {
 struct DamageCase {
     std::string what;
     std::string label;
-    std::string reason; // a part of the DecodeError's reason
+    std::string reason;      // a part of the DecodeError's reason
+    bool notAnImage = false; // a label of tables only is passed over, not failed
 };
 
 std::string Image(const std::vector<Axis>& axes, const std::string& type = "UnsignedByte",
@@ -295,6 +296,7 @@ TEST_P(Pds4Damage, FailsWithItsReason) {
     const auto out = Read(GetParam().label);
     EXPECT_FALSE(out.label);
     EXPECT_NE(out.error.find(GetParam().reason), std::string::npos) << out.error;
+    EXPECT_EQ(out.notAnImage, GetParam().notAnImage);
 }
 
 const std::string kGood = Image(kImage);
@@ -347,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"tables_only",
                    Label(Area("data.img",
                               "<Table_Binary><offset unit=\"byte\">0</offset></Table_Binary>")),
-                   "describes no image array"}),
+                   "describes no image array", true}),
     [](const testing::TestParamInfo<DamageCase>& param) { return param.param.what; });
 
 TEST(Pds4Label, QuickLookNeedsTheProductElement) {

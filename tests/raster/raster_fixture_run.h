@@ -15,6 +15,7 @@ namespace halvorin::test {
 struct RasterOutcome {
     std::optional<RasterLabel> label;
     std::string error;
+    bool notAnImage = false; // the error says the file holds no image: it is passed over
 };
 
 // The reader on `bytes` as /in/<name>, with empty data files of the given names beside it.
@@ -32,6 +33,9 @@ inline RasterOutcome RunRasterReader(std::optional<RasterLabel> (*reader)(const 
     RasterOutcome outcome;
     try {
         outcome.label = reader(RasterSource{input, raw, content.size(), files});
+    } catch (const NotAnImage& e) {
+        outcome.error = e.reason();
+        outcome.notAnImage = true;
     } catch (const DecodeError& e) {
         outcome.error = e.reason();
     }

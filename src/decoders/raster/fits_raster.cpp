@@ -108,8 +108,10 @@ std::optional<RasterLabel> ReadFitsRaster(const RasterSource& source) {
             if (auto array = DescribeHdu(source.input, fits, number, refusals))
                 label.arrays.push_back(std::move(*array));
     }
+    if (label.arrays.empty() && refusals.empty() && fits.stopReason().empty())
+        throw NotAnImage(source.input, "the FITS file holds no image, only headers or tables");
     if (label.arrays.empty()) {
-        std::string reason = "the FITS file holds no image";
+        std::string reason = "no HDU of the FITS file is drawn";
         for (const std::string& refusal : refusals) reason += "; " + refusal;
         if (!fits.stopReason().empty()) reason += "; " + fits.stopReason();
         throw DecodeError(source.input, reason);

@@ -234,8 +234,12 @@ std::optional<RasterLabel> ReadPds4Raster(const RasterSource& source) {
     for (pugi::xml_node area : root.children())
         if (Pds4Is(area, "File_Area_Observational"))
             AddArea(source, area, colours, label, refusals);
+    // A label of tables only describes no image; one whose arrays hold values no picture
+    // is drawn from fails with the reason.
+    if (label.arrays.empty() && refusals.empty())
+        throw NotAnImage(source.input, "the PDS4 label describes no image array");
     if (label.arrays.empty()) {
-        std::string reason = "the PDS4 label describes no image array";
+        std::string reason = "no array of the PDS4 label is drawn";
         for (const std::string& refusal : refusals) reason += "; " + refusal;
         Refuse(source, reason);
     }
