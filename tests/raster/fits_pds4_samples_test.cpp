@@ -2,10 +2,13 @@
 // file's own header or label describes it (shapes and types as GDAL reports them, and the
 // label's reading where GDAL fails: see generic/SOURCES.md).
 #include "errors.h"
+#include "raster_plane.h"
 #include "raster_test_support.h"
+#include "rawdata.h"
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -255,6 +258,95 @@ TEST(RasterSamples, ReadersAnswerNothingForOtherFormats) {
     EXPECT_FALSE(test::ReadRasterFile(ReadPds4Raster, pds3));
     EXPECT_FALSE(test::ReadRasterFile(ReadFitsRaster, xml));
     EXPECT_FALSE(test::ReadRasterFile(ReadFitsRaster, pds3));
+}
+
+// The values the arrays give: the smallest and largest of every band, as GDAL's
+// ReadAsArray gives them (generic/SOURCES.md; these arrays are unscaled), special values
+// left out.
+struct ValueCase {
+    std::string path;
+    test::RasterReader reader;
+    std::size_t array;
+    double min, max;
+};
+
+class RasterSampleValues : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(RasterSampleValues, SmallestAndLargestAsGdalReadsThem) {
+    const ValueCase& c = GetParam();
+    const fs::path path = test::SamplesDir() / "generic" / c.path;
+    if (!fs::exists(path)) GTEST_SKIP() << "no sample " << path;
+    const auto label = test::ReadRasterFile(c.reader, path);
+    ASSERT_TRUE(label);
+    const RasterArray& array = label->arrays.at(c.array);
+    RawData data;
+    ReadRawFile(data, array.file);
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (int band = 0; band < array.bands; ++band) {
+        const RasterPlane plane = ReadBand(array, data.data(), data.count(), band);
+        EXPECT_TRUE(plane.complete) << "band " << band;
+        for (const float v : plane.values) {
+            if (std::isnan(v)) continue;
+            low = std::min<double>(low, v);
+            high = std::max<double>(high, v);
+        }
+    }
+    EXPECT_NEAR(low, c.min, std::fabs(c.min) * 1e-5);
+    EXPECT_NEAR(high, c.max, std::fabs(c.max) * 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generic, RasterSampleValues,
+    testing::Values(ValueCase{"fits/hyb2_onc/hyb2_onc_20151203_000006_w2f_l2a.fit", ReadFitsRaster,
+                              0, 279, 4096},
+                    ValueCase{"fits/nh_leisa_raw/raw.fit", ReadFitsRaster, 0, 131, 3373},
+                    ValueCase{"fits/nh_leisa_multihdu/lsb_0034933739_0x53c_sci_1_cropped.fit",
+                              ReadFitsRaster, 0, -5.1389e+12, 4.86183e+13},
+                    ValueCase{"fits/nh_leisa_multihdu/lsb_0034933739_0x53c_sci_1_cropped.fit",
+                              ReadFitsRaster, 2, -0.999979, 0.00782443},
+                    ValueCase{"fits/nh_leisa_multihdu/lsb_0034933739_0x53c_sci_1_cropped.fit",
+                              ReadFitsRaster, 7, -0.768316, 2.25897e+08},
+                    ValueCase{"fits/nh_leisa_multihdu/lsb_0034933739_0x53c_sci_1_cropped.fit",
+                              ReadFitsRaster, 8, 0, 255},
+                    ValueCase{"fits/nh_mvic_3d/mpf_0035126517_0x539_sci_1_cropped.fits",
+                              ReadFitsRaster, 0, -0.700001, 3324},
+                    ValueCase{"fits/nh_mvic_3d/mpf_0035126517_0x539_sci_1_cropped.fits",
+                              ReadFitsRaster, 3, 0, 2},
+                    ValueCase{"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.fit", ReadFitsRaster, 0,
+                              0.00782796, 0.113921},
+                    ValueCase{"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.xml", ReadPds4Raster, 0,
+                              0.00782796, 0.113921},
+                    ValueCase{"pds4/hyb2_tir/hyb2_tir_20180629_075501_l1.xml", ReadPds4Raster, 0,
+                              235.75, 3231.25},
+                    ValueCase{"pds4/msl_mastcam_3d/3778ml1037770010808163i01_dxxx.xml",
+                              ReadPds4Raster, 0, 72, 190},
+                    ValueCase{
+                        "pds4/bc_mixs_calib/mix_raw_calib_mixs-c_sw_offset_table_20160301.xml",
+                        ReadPds4Raster, 0, 0, 81}));
+
+// GDAL counts the special values of the CaSSIS frame among its values (its smallest is
+// the missing constant); the label's Special_Constants keep them out.
+TEST(RasterSampleValues, SpecialConstantsAreNoValues) {
+    const fs::path path = test::SamplesDir() /
+                          "generic/pds4/tgo_cassis_pan_cropped/MY36_015782_024_0_PAN_cropped.xml";
+    if (!fs::exists(path)) GTEST_SKIP() << "no sample " << path;
+    const auto label = test::ReadRasterFile(ReadPds4Raster, path);
+    ASSERT_TRUE(label);
+    const RasterArray& array = label->arrays.at(0);
+    RawData data;
+    ReadRawFile(data, array.file);
+    const RasterPlane plane = ReadBand(array, data.data(), data.count(), 0);
+    const auto missing = std::count_if(plane.values.begin(), plane.values.end(),
+                                       [](float v) { return std::isnan(v); });
+    EXPECT_GT(missing, 0);
+    float high = -INFINITY;
+    for (const float v : plane.values)
+        if (!std::isnan(v)) {
+            EXPECT_GT(v, -1e30f);
+            high = std::max(high, v);
+        }
+    EXPECT_NEAR(high, 0.288051, 1e-6);
 }
 
 } // namespace
