@@ -139,6 +139,22 @@ TEST(FitsFile, AnArrayBeyondTheFirstUnreadableHeaderIsNotNeeded) {
     EXPECT_EQ(out.label->arrays.size(), 1u);
 }
 
+// cfitsio would set aside a column description for each claimed column before checking
+// the count (under ASan: an abort); the walk ends before such a header instead.
+TEST(FitsFile, ATableClaimingMillionsOfColumnsEndsTheWalk) {
+    const std::string file =
+        Primary(8, {2, 2}, {}, 4) +
+        Extension("BINTABLE", 8, {4, 1}, {Card("TFIELDS", "100000000000")}, 4) +
+        Extension("IMAGE   ", 8, {2, 2}, {}, 4);
+    const auto out = Read(file);
+    ASSERT_TRUE(out.label) << out.error;
+    EXPECT_EQ(out.label->arrays.size(), 1u);
+    const auto alone =
+        Read(Primary(8, {}) + Extension("BINTABLE", 8, {4, 1}, {Card("TFIELDS", "x")}, 4));
+    EXPECT_NE(alone.error.find("TFIELDS"), std::string::npos) << alone.error;
+    EXPECT_FALSE(alone.notAnImage) << "a damaged file is no table to pass over";
+}
+
 struct DamageCase {
     std::string what;
     std::string bytes;

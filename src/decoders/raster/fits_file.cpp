@@ -2,8 +2,10 @@
 
 #include "errors.h"
 
+#include <charconv>
 #include <cmath>
 #include <fitsio.h>
+#include <string_view>
 
 namespace halvorin {
 
@@ -44,10 +46,35 @@ std::string Text(fitsfile* file, const char* keyword) {
     return status == 0 ? std::string(value) : std::string();
 }
 
+// cfitsio sets aside a column description for each of a table's TFIELDS before it checks
+// their count: one damaged card would cost gigabytes. The standard allows 999 columns; a
+// header that claims more (or no number) is not handed to cfitsio. Reason, or "".
+std::string TableHeaderProblem(const std::uint8_t* bytes, std::size_t count, std::uint64_t start) {
+    constexpr std::size_t kCard = 80;
+    for (std::uint64_t at = start; at <= count && count - at >= kCard; at += kCard) {
+        const std::string_view card(reinterpret_cast<const char*>(bytes + at), kCard);
+        if (card.starts_with("END     ")) return {};
+        if (!card.starts_with("TFIELDS ")) continue;
+        std::string_view value = card.substr(10);
+        value = value.substr(0, value.find('/'));
+        const auto first = value.find_first_not_of(' ');
+        const auto last = value.find_last_not_of(' ');
+        int fields = -1;
+        const bool read =
+            first != std::string_view::npos &&
+            std::from_chars(value.data() + first, value.data() + last + 1, fields).ptr ==
+                value.data() + last + 1;
+        if (!read || fields < 0 || fields > 999)
+            return "a table header gives TFIELDS" + std::string(card.substr(8, 22)) +
+                   " (at most 999)";
+    }
+    return {};
+}
+
 } // namespace
 
 FitsFile::FitsFile(const std::filesystem::path& input, const std::uint8_t* bytes, std::size_t count)
-    : input_(input), size_(count) {
+    : input_(input), bytes_(bytes), size_(count) {
     // Opened READONLY, cfitsio neither writes nor reallocates the buffer it is given.
     memory_ = const_cast<std::uint8_t*>(bytes);
     int status = 0;
@@ -100,6 +127,19 @@ FitsImage FitsFile::image() {
 bool FitsFile::next() {
     int status = 0;
     int type = 0;
+    LONGLONG headStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG next = 0;
+    fits_get_hduaddrll(Handle(file_), &headStart, &dataStart, &next, &status);
+    if (status != 0 || next < 0 || static_cast<std::uint64_t>(next) >= size_) {
+        fits_clear_errmsg();
+        return false;
+    }
+    if (auto problem = TableHeaderProblem(bytes_, size_, static_cast<std::uint64_t>(next));
+        !problem.empty()) {
+        stopReason_ = "the walk stopped at a header: " + problem;
+        return false;
+    }
     fits_movrel_hdu(Handle(file_), 1, &type, &status);
     if (status == 0) return true;
     if (status != END_OF_FILE) stopReason_ = "the walk stopped at a header: " + StatusText(status);

@@ -43,6 +43,7 @@ class FitsFile {
   private:
     std::filesystem::path input_;
     void* file_ = nullptr; // cfitsio's fitsfile, an anonymous struct it cannot forward-declare
+    const std::uint8_t* bytes_ = nullptr;
     void* memory_ = nullptr;
     std::size_t size_ = 0;
     std::string stopReason_;
