@@ -186,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "holds no image", true},
         DamageCase{"no_end_card", NoEnd(), "cannot be read"},
         DamageCase{"cut_in_the_header", Primary(8, {2, 2}).substr(0, 200), "cannot be read"},
+        DamageCase{"no_such_bitpix", Primary(7, {2, 2}, {}, 4), "valid BITPIX card"},
+        DamageCase{"table_without_gcount",
+                   Primary(8, {}) +
+                       Extension("BINTABLE", 8, {4, 1}).replace(6 * 80, 80, std::string(80, 'x')),
+                   "valid GCOUNT card"},
         DamageCase{"sixty_four_bit", Primary(64, {2, 2}, {}, 32), "BITPIX 64"},
         DamageCase{"huge_side", Primary(8, {100000, 2}), "exceeds the largest side"},
         DamageCase{"too_many_pixels", Primary(8, {60000, 60000}), "exceeds"},

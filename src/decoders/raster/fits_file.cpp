@@ -1,11 +1,11 @@
 #include "fits_file.h"
 
 #include "errors.h"
+#include "fits_cards.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fitsio.h>
-#include <string_view>
 
 namespace halvorin {
 
@@ -46,37 +46,14 @@ std::string Text(fitsfile* file, const char* keyword) {
     return status == 0 ? std::string(value) : std::string();
 }
 
-// cfitsio sets aside a column description for each of a table's TFIELDS before it checks
-// their count: one damaged card would cost gigabytes. The standard allows 999 columns; a
-// header that claims more (or no number) is not handed to cfitsio. Reason, or "".
-std::string TableHeaderProblem(const std::uint8_t* bytes, std::size_t count, std::uint64_t start) {
-    constexpr std::size_t kCard = 80;
-    for (std::uint64_t at = start; at <= count && count - at >= kCard; at += kCard) {
-        const std::string_view card(reinterpret_cast<const char*>(bytes + at), kCard);
-        if (card.starts_with("END     ")) return {};
-        if (!card.starts_with("TFIELDS ")) continue;
-        std::string_view value = card.substr(10);
-        value = value.substr(0, value.find('/'));
-        const auto first = value.find_first_not_of(' ');
-        const auto last = value.find_last_not_of(' ');
-        int fields = -1;
-        const bool read =
-            first != std::string_view::npos &&
-            std::from_chars(value.data() + first, value.data() + last + 1, fields).ptr ==
-                value.data() + last + 1;
-        if (!read || fields < 0 || fields > 999)
-            return "a table header gives TFIELDS" + std::string(card.substr(8, 22)) +
-                   " (at most 999)";
-    }
-    return {};
-}
-
 } // namespace
 
 FitsFile::FitsFile(const std::filesystem::path& input, const std::uint8_t* bytes, std::size_t count)
     : input_(input), bytes_(bytes), size_(count) {
     // Opened READONLY, cfitsio neither writes nor reallocates the buffer it is given.
     memory_ = const_cast<std::uint8_t*>(bytes);
+    if (auto problem = FitsHeaderProblem(bytes, count, 0); !problem.empty())
+        throw DecodeError(input, "the FITS header cannot be read: " + problem);
     int status = 0;
     fitsfile* file = nullptr;
     fits_open_memfile(&file, "memory", READONLY, &memory_, &size_, 0, nullptr, &status);
@@ -126,20 +103,22 @@ FitsImage FitsFile::image() {
 
 bool FitsFile::next() {
     int status = 0;
-    int type = 0;
     LONGLONG headStart = 0;
     LONGLONG dataStart = 0;
     LONGLONG next = 0;
     fits_get_hduaddrll(Handle(file_), &headStart, &dataStart, &next, &status);
-    if (status != 0 || next < 0 || static_cast<std::uint64_t>(next) >= size_) {
+    if (status != 0 || next < 0) {
         fits_clear_errmsg();
         return false;
     }
-    if (auto problem = TableHeaderProblem(bytes_, size_, static_cast<std::uint64_t>(next));
-        !problem.empty()) {
+    // What follows the last HDU (nothing, a short remainder, zeros) is no header.
+    const auto at = static_cast<std::uint64_t>(next);
+    if (at >= size_ || size_ - at < 8 || std::memcmp(bytes_ + at, "XTENSION", 8) != 0) return false;
+    if (auto problem = FitsHeaderProblem(bytes_, size_, at); !problem.empty()) {
         stopReason_ = "the walk stopped at a header: " + problem;
         return false;
     }
+    int type = 0;
     fits_movrel_hdu(Handle(file_), 1, &type, &status);
     if (status == 0) return true;
     if (status != END_OF_FILE) stopReason_ = "the walk stopped at a header: " + StatusText(status);
