@@ -1,3 +1,7 @@
+// FITS files of any mission: every image HDU (the primary and IMAGE extensions) is one
+// array, named by its EXTNAME or its HDU number (the primary is hdu0). Headers are read
+// through cfitsio from the bytes in memory; the values stay for the drawing path, so a
+// file whose last block lacks its padding (THEMIS-MTR) is described whole.
 #include "errors.h"
 #include "fits_file.h"
 #include "geometry.h"

@@ -1,3 +1,7 @@
+// PDS4 labels (Product_Observational): every Array_2D* and Array_3D* of each
+// File_Area_Observational is one array of the data file the area names, found beside the
+// label in any case. The offset is a byte offset into any file (raw, FITS, TIFF, a PDS3
+// file); pre-release labels without namespace or extension on the file name are read too.
 #include "errors.h"
 #include "file_access.h"
 #include "pds4_axes.h"
