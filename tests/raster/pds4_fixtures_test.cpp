@@ -259,6 +259,16 @@ TEST(Pds4Label, EveryArrayOfEveryAreaIsOneRasterArray) {
     EXPECT_EQ(out.label->companions.size(), 2u);
 }
 
+TEST(Pds4Label, ArraysOfOneNameGetPicturesOfTheirOwn) {
+    const std::string array = ArrayXml("Array_2D_Image", "UnsignedByte", kImage, "", "same");
+    const auto out = Read(Label(Area("data.img", array + array + array)));
+    ASSERT_TRUE(out.label) << out.error;
+    ASSERT_EQ(out.label->arrays.size(), 3u);
+    EXPECT_EQ(out.label->arrays[0].name, "same");
+    EXPECT_EQ(out.label->arrays[1].name, "same-2");
+    EXPECT_EQ(out.label->arrays[2].name, "same-3");
+}
+
 TEST(Pds4Label, DataFileWithoutExtensionIsFoundByTheUsualOnes) {
     const auto out =
         Read(Label(Area("frame.001-B1", ArrayXml("Array_2D_Image", "UnsignedByte", kImage))),

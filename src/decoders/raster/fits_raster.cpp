@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "fits_file.h"
 #include "geometry.h"
+#include "raster_names.h"
 #include "raster_readers.h"
 #include "rawdata.h"
 
@@ -90,13 +91,6 @@ std::optional<RasterArray> DescribeHdu(const std::filesystem::path& input, FitsF
     return array;
 }
 
-// Two HDUs of one EXTNAME would write their pictures under one name.
-void MakeNamesUnique(std::vector<RasterArray>& arrays) {
-    for (std::size_t i = 0; i < arrays.size(); ++i)
-        for (std::size_t j = i + 1; j < arrays.size(); ++j)
-            if (arrays[j].name == arrays[i].name) arrays[j].name += "-" + std::to_string(j + 1);
-}
-
 } // namespace
 
 std::optional<RasterLabel> ReadFitsRaster(const RasterSource& source) {
@@ -120,7 +114,7 @@ std::optional<RasterLabel> ReadFitsRaster(const RasterSource& source) {
         if (!fits.stopReason().empty()) reason += "; " + fits.stopReason();
         throw DecodeError(source.input, reason);
     }
-    MakeNamesUnique(label.arrays);
+    MakeArrayNamesUnique(label.arrays);
     return label;
 }
 

@@ -7,6 +7,7 @@
 #include "pds4_axes.h"
 #include "pds4_types.h"
 #include "pds4_xml.h"
+#include "raster_names.h"
 #include "raster_readers.h"
 #include "rawdata.h"
 
@@ -247,6 +248,7 @@ std::optional<RasterLabel> ReadPds4Raster(const RasterSource& source) {
         for (const std::string& refusal : refusals) reason += "; " + refusal;
         Refuse(source, reason);
     }
+    MakeArrayNamesUnique(label.arrays);
     return label;
 }
 
