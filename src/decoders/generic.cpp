@@ -8,6 +8,7 @@
 #include "geometry.h"
 #include "input_file.h"
 #include "label_side_file.h"
+#include "pds3_label.h"
 #include "raster_draw.h"
 #include "raster_readers.h"
 #include "rawdata.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace halvorin {
 namespace {
@@ -23,18 +25,6 @@ namespace fs = std::filesystem;
 
 // Cubes and FITS files run larger than the mission frames.
 constexpr std::size_t kMaxGenericFile = std::size_t{1} << 30;
-
-using Reader = std::optional<RasterLabel> (*)(const RasterSource&);
-// A PDS4 label names its data file, which may itself carry a PDS3 label or be FITS; an
-// ISIS cube or a PDS3 file may carry a VICAR header inside: the outer label decides.
-constexpr std::array<Reader, 5> kReaders{ReadPds4Raster, ReadIsisRaster, ReadPds3Raster,
-                                         ReadVicarRaster, ReadFitsRaster};
-
-RasterLabel Describe(const RasterSource& source) {
-    for (const Reader read : kReaders)
-        if (auto label = read(source)) return std::move(*label);
-    throw NotAnImage(source.input, "no PDS3, PDS4, VICAR, ISIS or FITS label describes an image");
-}
 
 // The bytes an array's values are in: the input's, or its data file's.
 const RawData& DataOf(DecodeContext& context, const fs::path& input, const RasterArray& array,
@@ -73,11 +63,54 @@ std::vector<FileProof> Proofs(const fs::path& input, const RawData& inputBytes,
             ProveFile(array.file, dataBytes, label, &array, 0)};
 }
 
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Whether a detached label points at the file `name` (lower case): a PDS3 pointer's file,
+// a PDS4 file_name. A label copy that only mentions the name (FILE_NAME, PRODUCT_ID) does
+// not: the mission products write those beside their own files.
+bool NamesDataFile(const RawData& head, std::string_view labelExt, const std::string& name) {
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
+    if (labelExt == ".xml")
+        return Lower(std::string(text)).find("<file_name>" + name + "</file_name>") !=
+               std::string::npos;
+    const PdsLabel label = PdsLabel::Parse(text, BadValues::Nothing);
+    return std::any_of(label.statements().begin(), label.statements().end(),
+                       [&](const PdsStatement& s) {
+                           if (s.keyword.empty() || s.keyword.front() != '^') return false;
+                           const auto pointer = ParsePdsPointer(s.value);
+                           return pointer && Lower(pointer->file) == name;
+                       });
+}
+
+// A data file whose detached label (same name, .lbl or .xml, in any case) names it: the
+// label is the file the run converts, and this one goes with it.
+bool OwnedByLabel(const fs::path& input, FileAccess& files) {
+    const std::string ext = Lower(input.extension().string());
+    if (ext == ".lbl" || ext == ".xml") return false;
+    const std::string name = Lower(input.filename().string());
+    for (const char* labelExt : {".lbl", ".xml"}) {
+        const auto label = FindCompanion(files, input, labelExt);
+        if (!label) continue;
+        RawData head;
+        try {
+            files.readHead(head, *label, FileHead::kBytes);
+        } catch (const IoError&) {
+            continue;
+        }
+        if (NamesDataFile(head, labelExt, name)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     const std::size_t size = ReadInputFile(context, input);
-    const RasterLabel label = Describe({input, context.raw, size, context.io()});
+    const RasterLabel label = DescribeRaster({input, context.raw, size, context.io()});
     const RasterArray& array = label.arrays.front();
     CheckSides(input, array.samples, array.lines);
     RawData spare;
@@ -120,6 +153,8 @@ Command GenericCommand() {
     c.maxInputSize = kMaxGenericFile;
     c.deletesFilesRead = true;
     c.recognise = RecogniseGeneric;
+    c.ownsCompanion = OwnedByLabel;
+    c.passesOverStrangers = true;
     return c;
 }
 

@@ -19,6 +19,11 @@ std::optional<RasterLabel> ReadVicarRaster(const RasterSource& source);
 std::optional<RasterLabel> ReadIsisRaster(const RasterSource& source);
 std::optional<RasterLabel> ReadFitsRaster(const RasterSource& source);
 
+// The first reader's answer, in the order that lets the outer label decide (a PDS4 label
+// names a data file that may carry a PDS3 label or be FITS; ISIS and PDS3 files may carry
+// a VICAR header inside). Throws NotAnImage for a file no reader describes.
+RasterLabel DescribeRaster(const RasterSource& source);
+
 // Quick looks at a file's first bytes for recognition: never throw, never read more.
 bool LooksLikePds3(const std::uint8_t* head, std::size_t count);
 bool LooksLikePds4(const std::uint8_t* head, std::size_t count);

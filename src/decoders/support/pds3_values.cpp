@@ -3,6 +3,7 @@
 #include "label_number.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -136,6 +137,19 @@ std::vector<std::string_view> PdsListItems(std::string_view value) {
     return items;
 }
 
+namespace {
+
+// A file name written without quotes: a letter first, then no blank, quote or bracket.
+bool IsBareFileName(std::string_view s) {
+    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s.front()))) return false;
+    return std::none_of(s.begin(), s.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '(' ||
+               c == ')' || c == '<' || c == '>' || c == ',';
+    });
+}
+
+} // namespace
+
 std::optional<PdsPointer> ParsePdsPointer(std::string_view value) {
     std::string_view s = TrimPds(value);
     PdsPointer p;
@@ -150,6 +164,10 @@ std::optional<PdsPointer> ParsePdsPointer(std::string_view value) {
     } else if (!s.empty() && (s.front() == '"' || s.front() == '\'')) {
         p.file = std::string(UnquotePds(s));
         if (p.file.empty()) return std::nullopt;
+        return p;
+    } else if (IsBareFileName(s)) {
+        // Archives also write the name without quotes (^RDN_IMAGE = M3G2008_RDN.IMG).
+        p.file = std::string(s);
         return p;
     } else {
         location = s;

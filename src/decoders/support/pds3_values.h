@@ -56,9 +56,9 @@ struct PdsPointer {
 };
 
 // A pointer value in any of its forms: a record number "3", a byte "1155 <BYTES>", a file
-// name "A.IMG", or a file and a location ("A.IMG", 3) / ("A.IMG", 513 <BYTES>). Nothing
-// for a value of another form, a number below 1, an empty file name or a unit other than
-// BYTES.
+// name "A.IMG" (quoted or bare: A.IMG), or a file and a location ("A.IMG", 3) / ("A.IMG", 513
+// <BYTES>). Nothing for a value of another form, a number below 1, an empty file name or a unit
+// other than BYTES.
 std::optional<PdsPointer> ParsePdsPointer(std::string_view value);
 
 // SAMPLE_TYPE with SAMPLE_BITS as the toolkit's sample type: MSB_, LSB_, PC_ or VAX_ (or

@@ -168,6 +168,11 @@ struct Command {
     // The files a decode read besides the listed one (a detached label's data file) go
     // with it, each through the deletion gate on its own proof.
     bool deletesFilesRead = false;
+    // Its names are common ones (*.dat, *.img) that archive trees also give tables and
+    // detached data files: in its own run, a file its recogniser refuses, or that is the
+    // data file of a label beside it (ownsCompanion), is passed over with the reason
+    // rather than reported as another product's.
+    bool passesOverStrangers = false;
     // Second passes remove the first pass's script from the settings folder.
     bool deletesRunScript = false;
     std::uint8_t gifReduction = rmGrayScale;

@@ -145,6 +145,10 @@ bool TreeRun::chooseProduct(Worker& worker, const fs::path& input, FileOutcome& 
     } else if (command_.nameFilter && !command_.nameFilter(input)) {
         outcome.detail = "its name is not one of the product's (name filter)";
         return false;
+    } else if (command_.passesOverStrangers && command_.ownsCompanion &&
+               command_.ownsCompanion(input, disk_)) {
+        outcome.detail = "it is the data file of a label beside it";
+        return false;
     }
     outcome.product = product->id;
     return true;

@@ -90,7 +90,12 @@ void TreeRun::writePictures(Worker& worker, const Command& command, const fs::pa
             const auto& read = worker.head.identity();
             if (read && read->size > command.maxInputSize)
                 throw TooLargeError(input, read->size, command.maxInputSize);
-            if (*score == kNotThis && command.recognise) return refuse(command, input, outcome);
+            if (*score == kNotThis && command.recognise) {
+                if (!command.passesOverStrangers) return refuse(command, input, outcome);
+                outcome.outcome = Outcome::PassedOver;
+                outcome.detail = "it holds no image the command reads";
+                return;
+            }
         }
         if (dryRun_) {
             outcome.outcome = Outcome::WouldWrite;
