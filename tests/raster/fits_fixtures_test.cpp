@@ -80,6 +80,7 @@ TEST_P(FitsBitpix, EveryValueTypeIsBigEndian) {
     EXPECT_EQ(a.samples, 3);
     EXPECT_EQ(a.lines, 2);
     EXPECT_EQ(a.offset, kBlock);
+    EXPECT_TRUE(a.bottomUp) << "FITS keeps the first line at the bottom";
     EXPECT_EQ(a.file, "/in/frame.fits");
     EXPECT_EQ(out.label->labelBytes, kBlock);
 }

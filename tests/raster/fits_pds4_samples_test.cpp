@@ -233,6 +233,39 @@ INSTANTIATE_TEST_SUITE_P(Generic, RasterSamples, testing::ValuesIn(Cases()),
                              return name + "_" + param.param.format;
                          });
 
+// Which way the pictures face: FITS keeps its first line at the bottom; a PDS4 label says
+// so in its Display_Direction (the NEAR label also runs its samples right to left).
+TEST(RasterSamples, PicturesFaceAsTheFormatOrLabelSays) {
+    struct Facing {
+        std::string path;
+        test::RasterReader reader;
+        bool bottomUp, rightToLeft;
+    };
+    const std::vector<Facing> facings = {
+        {"fits/nh_leisa_raw/raw.fit", ReadFitsRaster, true, false},
+        {"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.fit", ReadFitsRaster, true, false},
+        {"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.xml", ReadPds4Raster, true, true},
+        {"pds4/bc_mixs_calib/mix_raw_calib_mixs-c_sw_offset_table_20160301.xml", ReadPds4Raster,
+         true, false},
+        {"pds4/bc_gnd_themis_mtr/t014_b0606_sp_20110528_17550949_y3.xml", ReadPds4Raster, true,
+         false},
+        {"pds4/hyb2_tir/hyb2_tir_20180629_075501_l1.xml", ReadPds4Raster, false, false},
+        {"pds4/msl_mastcam_3d/3778ml1037770010808163i01_dxxx.xml", ReadPds4Raster, false, false},
+        {"pds4/tgo_cassis_prerelease_nonamespace/CAS-MCO-2016-11-26T22.50.27.381-BLU-03005-B1.xml",
+         ReadPds4Raster, false, false},
+    };
+    for (const Facing& f : facings) {
+        const fs::path path = test::SamplesDir() / "generic" / f.path;
+        if (!fs::exists(path)) continue;
+        const auto label = test::ReadRasterFile(f.reader, path);
+        ASSERT_TRUE(label) << f.path;
+        for (const RasterArray& a : label->arrays) {
+            EXPECT_EQ(a.bottomUp, f.bottomUp) << f.path;
+            EXPECT_EQ(a.rightToLeft, f.rightToLeft) << f.path;
+        }
+    }
+}
+
 // The SAR product stores complex values: no picture, and the reason says so.
 TEST(RasterSamples, ComplexArrayIsRefusedWithItsReason) {
     const fs::path path = test::SamplesDir() / "generic/pds4/ch2_dfsar_complex/"

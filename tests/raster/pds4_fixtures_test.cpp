@@ -212,7 +212,17 @@ TEST(Pds4Label, ScalingSpecialsAndColourComeFromTheLabel) {
         "</local_identifier_reference></Local_Internal_Reference><disp:Color_Display_Settings>"
         "<disp:red_channel_band>3</disp:red_channel_band><disp:green_channel_band>2"
         "</disp:green_channel_band><disp:blue_channel_band>1</disp:blue_channel_band>"
-        "</disp:Color_Display_Settings></disp:Display_Settings>";
+        "</disp:Color_Display_Settings><disp:Display_Direction><disp:vertical_display_direction>"
+        "Bottom to Top</disp:vertical_display_direction></disp:Display_Direction>"
+        "</disp:Display_Settings>"
+        // Settings of another array, and ones naming none, leave it be.
+        "<disp:Display_Settings><Local_Internal_Reference><local_identifier_reference>other"
+        "</local_identifier_reference></Local_Internal_Reference><disp:Display_Direction>"
+        "<disp:horizontal_display_direction>Right to Left</disp:horizontal_display_direction>"
+        "</disp:Display_Direction></disp:Display_Settings>"
+        "<disp:Display_Settings><disp:Display_Direction><disp:horizontal_display_direction>"
+        "Right to Left</disp:horizontal_display_direction></disp:Display_Direction>"
+        "</disp:Display_Settings>";
     const auto out =
         Read(Label(Area("data.img", array), "<Discipline_Area>" + colour + "</Discipline_Area>"));
     ASSERT_TRUE(out.label) << out.error;
@@ -224,8 +234,27 @@ TEST(Pds4Label, ScalingSpecialsAndColourComeFromTheLabel) {
     // NONE and valid_maximum mark nothing.
     EXPECT_EQ(a.specials, (std::vector<double>{-3.4028226550889045e+38, -1.5}));
     EXPECT_EQ(a.colour, (std::array<int, 3>{2, 1, 0}));
+    EXPECT_TRUE(a.bottomUp);
+    EXPECT_FALSE(a.rightToLeft);
     EXPECT_EQ(a.file, "/in/data.img");
     EXPECT_EQ(out.label->companions, std::vector<std::filesystem::path>{"/in/data.img"});
+}
+
+TEST(Pds4Label, DisplaySettingsNamingNoArrayHoldForEvery) {
+    const std::string settings =
+        "<Discipline_Area><disp:Display_Settings><disp:Display_Direction>"
+        "<disp:horizontal_display_direction> right to left </disp:horizontal_display_direction>"
+        "<disp:vertical_display_direction>Top to Bottom</disp:vertical_display_direction>"
+        "</disp:Display_Direction><disp:Color_Display_Settings><disp:red_channel_band>0"
+        "</disp:red_channel_band></disp:Color_Display_Settings></disp:Display_Settings>"
+        "</Discipline_Area>";
+    const auto out =
+        Read(Label(Area("data.img", ArrayXml("Array_2D_Image", "UnsignedByte", kImage)), settings));
+    ASSERT_TRUE(out.label) << out.error;
+    const RasterArray& a = out.label->arrays.at(0);
+    EXPECT_TRUE(a.rightToLeft);
+    EXPECT_FALSE(a.bottomUp);
+    EXPECT_FALSE(a.colour) << "band 0 does not exist (bands count from 1)";
 }
 
 TEST(Pds4Label, IntegerSpecialsAreStoredValuesOfTheElement) {

@@ -83,6 +83,7 @@ std::optional<RasterArray> DescribeHdu(const std::filesystem::path& input, FitsF
     array.element = *kind.element;
     array.order = Order::Big;
     array.storage = Storage::BandSequential;
+    array.bottomUp = true;
     array.scale = image.bscale;
     array.base = image.bzero;
     // Undefined integers are marked by BLANK; undefined floats are NaN already.

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "file_access.h"
 #include "pds4_axes.h"
+#include "pds4_display.h"
 #include "pds4_types.h"
 #include "pds4_xml.h"
 #include "raster_names.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -34,8 +34,6 @@ constexpr std::array<std::string_view, 10> kSpecialNames{
     "high_instrument_saturation", "high_representation_saturation",
     "low_instrument_saturation",  "low_representation_saturation"};
 
-using Colours = std::map<std::string, std::array<int, 3>, std::less<>>;
-
 [[noreturn]] void Refuse(const RasterSource& source, const std::string& reason) {
     throw DecodeError(source.input, reason);
 }
@@ -43,34 +41,6 @@ using Colours = std::map<std::string, std::array<int, 3>, std::less<>>;
 std::string Quoted(std::string_view text) {
     if (text.size() > 40) text = text.substr(0, 40);
     return "\"" + std::string(text) + "\"";
-}
-
-// disp:Display_Settings name the bands of an array that are red, green and blue (from 1).
-Colours DisplayColours(const pugi::xml_node& root) {
-    Colours colours;
-    const auto visit = [&](auto&& self, const pugi::xml_node& node, int depth) -> void {
-        if (depth > 8) return;
-        for (pugi::xml_node child : node.children()) {
-            if (!Pds4Is(child, "Display_Settings")) {
-                self(self, child, depth + 1);
-                continue;
-            }
-            const std::string_view target = Pds4ChildText(
-                Pds4Child(child, "Local_Internal_Reference"), "local_identifier_reference");
-            const pugi::xml_node colour = Pds4Child(child, "Color_Display_Settings");
-            const auto red = Pds4Integer(Pds4ChildText(colour, "red_channel_band"));
-            const auto green = Pds4Integer(Pds4ChildText(colour, "green_channel_band"));
-            const auto blue = Pds4Integer(Pds4ChildText(colour, "blue_channel_band"));
-            if (!red || !green || !blue || target.empty()) continue;
-            const auto band = [](std::int64_t b) {
-                return static_cast<int>(std::clamp<std::int64_t>(b, 0, kMaxBands + 1)) - 1;
-            };
-            colours.emplace(std::string(target),
-                            std::array<int, 3>{band(*red), band(*green), band(*blue)});
-        }
-    };
-    visit(visit, root, 0);
-    return colours;
 }
 
 bool IsImageArray(const pugi::xml_node& node) {
@@ -149,7 +119,7 @@ std::string ArrayName(const pugi::xml_node& node, std::size_t index) {
 
 // The array's description, without its file; or why it is not drawn.
 std::optional<RasterArray> DescribeArray(const RasterSource& source, const pugi::xml_node& node,
-                                         std::size_t index, const Colours& colours,
+                                         std::size_t index, const Pds4Displays& displays,
                                          std::vector<std::string>& refusals) {
     RasterArray array;
     array.name = ArrayName(node, index);
@@ -173,11 +143,12 @@ std::optional<RasterArray> DescribeArray(const RasterSource& source, const pugi:
     array.offset = static_cast<std::uint64_t>(start);
     ReadScaling(source, element, array);
     ReadSpecials(node, array);
-    if (const auto colour = colours.find(array.name); colour != colours.end()) {
-        const auto& bands = colour->second;
-        if (std::all_of(bands.begin(), bands.end(),
-                        [&](int b) { return b >= 0 && b < array.bands; }))
-            array.colour = bands;
+    if (const Pds4Display* display = Pds4DisplayOf(displays, array.name)) {
+        const auto held = [&](int b) { return b >= 0 && b < array.bands; };
+        if (display->colour && std::all_of(display->colour->begin(), display->colour->end(), held))
+            array.colour = display->colour;
+        array.bottomUp = display->bottomUp;
+        array.rightToLeft = display->rightToLeft;
     }
     return array;
 }
@@ -196,14 +167,14 @@ std::filesystem::path FindDataFile(const RasterSource& source, std::string_view 
     Refuse(source, "the data file " + Quoted(name) + " the label names is not there");
 }
 
-void AddArea(const RasterSource& source, const pugi::xml_node& area, const Colours& colours,
+void AddArea(const RasterSource& source, const pugi::xml_node& area, const Pds4Displays& displays,
              RasterLabel& label, std::vector<std::string>& refusals) {
     std::vector<RasterArray> arrays;
     for (pugi::xml_node child : area.children()) {
         if (!IsImageArray(child)) continue;
         if (label.arrays.size() + arrays.size() >= kMaxArrays)
             Refuse(source, "the label lists more than " + std::to_string(kMaxArrays) + " arrays");
-        if (auto array = DescribeArray(source, child, label.arrays.size() + arrays.size(), colours,
+        if (auto array = DescribeArray(source, child, label.arrays.size() + arrays.size(), displays,
                                        refusals))
             arrays.push_back(std::move(*array));
     }
@@ -232,13 +203,13 @@ std::optional<RasterLabel> ReadPds4Raster(const RasterSource& source) {
                            ")");
     const pugi::xml_node root = document.document_element();
     if (!Pds4Is(root, "Product_Observational")) return std::nullopt;
-    const Colours colours = DisplayColours(root);
+    const Pds4Displays displays = Pds4DisplaySettings(root);
     RasterLabel label;
     label.format = "PDS4";
     std::vector<std::string> refusals;
     for (pugi::xml_node area : root.children())
         if (Pds4Is(area, "File_Area_Observational"))
-            AddArea(source, area, colours, label, refusals);
+            AddArea(source, area, displays, label, refusals);
     // A label of tables only describes no image; one whose arrays hold values no picture
     // is drawn from fails with the reason.
     if (label.arrays.empty() && refusals.empty())

@@ -80,6 +80,11 @@ struct RasterArray {
     std::optional<double> specialsBelow;
     // Bands (0-based) the product itself declares as red, green and blue.
     std::optional<std::array<int, 3>> colour;
+    // Which way the picture shows the stored values: the first stored line at the bottom
+    // (FITS keeps its images so; a PDS4 label's "Bottom to Top"), the first stored sample
+    // at the right (a PDS4 label's "Right to Left").
+    bool bottomUp = false;
+    bool rightToLeft = false;
 
     // Bytes one stored line takes (with its prefix and suffix), and one band (BSQ).
     std::int64_t lineBytes() const noexcept;
