@@ -20,6 +20,27 @@ StretchMode ParseStretchMode(const std::string& text) {
     throw UsageError("--stretch takes minmax or percentile, not \"" + text + "\"");
 }
 
+// --band N (one band, grey) or --bands R,G,B (three, colour), counted from 1.
+std::vector<int> ParseBands(const std::string& option, const std::string& text, std::size_t count) {
+    std::vector<int> bands;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p <= end) {
+        int band = 0;
+        const auto [next, error] = std::from_chars(p, end, band);
+        if (error != std::errc() || band < 1 || band > 100000) break;
+        bands.push_back(band - 1);
+        if (next == end) {
+            if (bands.size() == count) return bands;
+            break;
+        }
+        if (*next != ',') break;
+        p = next + 1;
+    }
+    throw UsageError(option + " takes " + (count == 1 ? "a band number" : "three band numbers") +
+                     " counted from 1" + (count == 1 ? "" : " (R,G,B)") + ", not \"" + text + "\"");
+}
+
 // Short options may be bundled as getopt allows: "-qv", "-nvj2", "-j 2".
 std::vector<std::string> SplitShortOptions(const std::vector<std::string>& args) {
     std::vector<std::string> split;
@@ -47,7 +68,7 @@ std::vector<std::string> SplitShortOptions(const std::vector<std::string>& args)
 std::string UsageText() {
     return "usage: halvorin-cli COMMAND PATH... [--png] [--jpg] [--gif] [--png16]\n"
            "                    [--stretch[=minmax|percentile]] [--delete-raw] [--jobs N]\n"
-           "                    [--quiet] [--verbose] [--dry-run]\n"
+           "                    [--band N | --bands R,G,B] [--quiet] [--verbose] [--dry-run]\n"
            "       halvorin-cli --list | --help | --version\n"
            "\n"
            "Converts every matching raw file below each folder PATH, and each file PATH\n"
@@ -67,6 +88,9 @@ std::string UsageText() {
            "  --stretch=percentile stretch from the 0.5 % to the 99.5 % point of the histogram,\n"
            "                       fill values left out: hot pixels no longer darken the picture;\n"
            "                       also sets the 16-bit products' greys\n"
+           "  --band N             generic: the picture of a cube's band N (from 1), grey\n"
+           "  --bands R,G,B        generic: a colour picture of the three bands R, G, B\n"
+           "                       (default: the bands a product declares as colour, else 1)\n"
            "  --delete-raw         delete a raw file once a complete picture of it is on disk\n"
            "                       for every format switched on (so with two formats, after\n"
            "                       the second run)\n"
@@ -116,6 +140,13 @@ CliOptions ParseArguments(const std::vector<std::string>& given) {
             options.run.stretch = true;
         } else if (arg == "--png16")
             anyFormat = options.run.png = options.run.png16 = true; // asks for PNGs
+        else if (arg == "--band" || arg == "--bands") {
+            if (++i == args.size()) throw UsageError(arg + " needs band numbers");
+            options.run.bands = ParseBands(arg, args[i], arg == "--band" ? 1 : 3);
+        } else if (arg.rfind("--band=", 0) == 0)
+            options.run.bands = ParseBands("--band", arg.substr(7), 1);
+        else if (arg.rfind("--bands=", 0) == 0)
+            options.run.bands = ParseBands("--bands", arg.substr(8), 3);
         else if (arg == "--delete-raw")
             options.run.deleteRaw = true;
         else if (arg == "--quiet" || arg == "-q")

@@ -112,7 +112,7 @@ DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     const std::size_t size = ReadInputFile(context, input);
     const RasterLabel label = DescribeRaster({input, context.raw, size, context.io()});
     const RasterArray& array = label.arrays.front();
-    CheckSides(input, array.samples, array.lines);
+    CheckRaster(input, array);
     RawData spare;
     const RawData& data = DataOf(context, input, array, spare);
     std::vector<RasterPlane> planes;
@@ -138,8 +138,9 @@ Specificity RecogniseGeneric(const FileHead& head) {
     const std::size_t n = std::min<std::uint64_t>(head.size, FileHead::kBytes);
     const bool looks = LooksLikePds4(p, n) || LooksLikeIsis(p, n) || LooksLikePds3(p, n) ||
                        LooksLikeVicar(p, n) || LooksLikeFits(p, n);
-    // The weakest claim: every mission product that knows the file takes it first.
-    return looks ? kFitsLayout : kNotThis;
+    // The label form is all it sees: a mission product that names the file, or reads the
+    // same form earlier in the table, takes it first.
+    return looks ? kLabelForm : kNotThis;
 }
 
 Command GenericCommand() {

@@ -1,11 +1,14 @@
 #include "raster_plane.h"
 
+#include "errors.h"
+#include "geometry.h"
 #include "raster_values.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace halvorin {
 namespace {
@@ -37,6 +40,40 @@ void CheckArray(const RasterArray& a, int band) {
 }
 
 } // namespace
+
+namespace {
+
+// An upper bound of the bytes the layout spans, in floating point: the sizes the gate
+// has not yet checked may overflow any integer.
+double Extent(const RasterArray& a) {
+    const double line = static_cast<double>(a.linePrefix) + static_cast<double>(a.lineSuffix) +
+                        static_cast<double>(a.samples) * a.bands * ElementBytes(a.element);
+    const double tiles = static_cast<double>(a.tileSamples) * a.tileLines * ElementBytes(a.element);
+    return (line * a.lines + static_cast<double>(a.bandSuffix) + tiles) * a.bands +
+           tiles * a.bands * (static_cast<double>(a.samples) * a.lines);
+}
+
+} // namespace
+
+void CheckRaster(const std::filesystem::path& input, const RasterArray& a) {
+    CheckSides(input, a.samples, a.lines);
+    constexpr std::int64_t kMaxBytes = std::int64_t{1} << 32; // around one line or band
+    const auto within = [](std::int64_t v, std::int64_t most) { return v >= 0 && v <= most; };
+    const bool tiled = a.storage == Storage::Tiled;
+    std::string fault;
+    if (!within(a.bands, 100000) || a.bands < 1)
+        fault = "a band count of " + std::to_string(a.bands);
+    else if (!within(a.linePrefix, kMaxBytes) || !within(a.lineSuffix, kMaxBytes) ||
+             !within(a.bandSuffix, kMaxBytes))
+        fault = "line or band prefixes or suffixes it cannot have";
+    else if (tiled &&
+             (a.tileSamples < 1 || a.tileLines < 1 || a.tileSamples > 65535 || a.tileLines > 65535))
+        fault = "tiles of " + std::to_string(a.tileSamples) + " x " + std::to_string(a.tileLines) +
+                " values";
+    else if (static_cast<double>(a.offset) + Extent(a) > 0x1p62)
+        fault = "values beyond any file's end";
+    if (!fault.empty()) throw DecodeError(input, "its label gives " + fault);
+}
 
 std::uint64_t ValuePosition(const RasterArray& a, int band, int line, int sample) noexcept {
     const auto elem = static_cast<std::uint64_t>(ElementBytes(a.element));

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace halvorin {
@@ -18,6 +19,11 @@ struct RasterPlane {
     int rowsBegun = 0;         // rows up to the last one with a value in the data
     bool complete = false;     // every value of the band was in the data
 };
+
+// The one gate every reader's description passes before anything is allocated or read:
+// positive sizes within the picture caps (geometry.h), no negative or absurd prefix,
+// suffix or tile, positions within 64 bits. Throws DecodeError naming input.
+void CheckRaster(const std::filesystem::path& input, const RasterArray& array);
 
 // Band `band` (0-based) of `array` from the `count` bytes of its file at `data`. Never
 // reads outside them. Throws std::invalid_argument for a band out of range or a layout

@@ -28,7 +28,7 @@ struct RunOptions {
     bool png16 = false; // 16-bit products as 16-bit grey PNGs holding their samples
     // The bands of a cube the pictures are made of, 0-based (--band N: one, grey;
     // --bands R,G,B: three, colour); empty: the product's own choice.
-    std::vector<int> bands;
+    std::vector<int> bands{};
 };
 
 // Shared between the front end and the workers: pause, cancel and the live options.
