@@ -1,7 +1,9 @@
 // Hand-made FITS files: every BITPIX, scaling, BLANK, extensions, and damaged or hostile
 // headers, each of which must give a description or a DecodeError with its reason.
 #include "raster_fixture_run.h"
+#include "raster_plane.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -87,9 +89,33 @@ TEST_P(FitsBitpix, EveryValueTypeIsBigEndian) {
 
 INSTANTIATE_TEST_SUITE_P(All, FitsBitpix,
                          testing::Values(BitpixCase{8, Element::U8}, BitpixCase{16, Element::S16},
-                                         BitpixCase{32, Element::S32},
+                                         BitpixCase{32, Element::S32}, BitpixCase{64, Element::S64},
                                          BitpixCase{-32, Element::F32},
                                          BitpixCase{-64, Element::F64}));
+
+// 64-bit integers: the stored values as numbers, BLANK kept out, the picture bottom up.
+TEST(FitsFile, SixtyFourBitValuesReadAsStored) {
+    std::string file = Primary(64, {2, 2}, {Card("BLANK", "-9000000000")}, 32);
+    const auto put = [&](int index, std::int64_t value) {
+        for (int i = 0; i < 8; ++i)
+            file[kBlock + static_cast<std::size_t>(index) * 8 + static_cast<std::size_t>(i)] =
+                static_cast<char>(static_cast<std::uint64_t>(value) >> (56 - 8 * i));
+    };
+    put(0, -9000000000);
+    put(1, 5);
+    put(2, 1LL << 40);
+    put(3, -7);
+    const auto out = Read(file);
+    ASSERT_TRUE(out.label) << out.error;
+    const RasterArray& a = out.label->arrays.at(0);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    const RasterPlane plane = ReadBand(a, bytes, file.size(), 0);
+    ASSERT_EQ(plane.values.size(), 4u);
+    EXPECT_EQ(plane.values[0], static_cast<float>(1LL << 40));
+    EXPECT_EQ(plane.values[1], -7);
+    EXPECT_TRUE(std::isnan(plane.values[2]));
+    EXPECT_EQ(plane.values[3], 5);
+}
 
 TEST(FitsFile, ExtensionsGiveOneArrayEachWithScalingBlankAndName) {
     const std::string file =
@@ -192,7 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Primary(8, {}) +
                        Extension("BINTABLE", 8, {4, 1}).replace(6 * 80, 80, std::string(80, 'x')),
                    "valid GCOUNT card"},
-        DamageCase{"sixty_four_bit", Primary(64, {2, 2}, {}, 32), "BITPIX 64"},
         DamageCase{"huge_side", Primary(8, {100000, 2}), "exceeds the largest side"},
         DamageCase{"too_many_pixels", Primary(8, {60000, 60000}), "exceeds"},
         DamageCase{"absurd_bands", Primary(8, {2, 2, 100000}), "100000 bands"},

@@ -39,7 +39,7 @@ ImageKind KindOf(int bitpix) {
     case -64:
         return {Element::F64, {}};
     case 64:
-        return {std::nullopt, "64-bit integers (BITPIX 64) are not drawn"};
+        return {Element::S64, {}};
     default:
         return {std::nullopt, "BITPIX " + std::to_string(bitpix) + " is no FITS value type"};
     }

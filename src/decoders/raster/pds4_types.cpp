@@ -27,6 +27,10 @@ constexpr std::array kTypes{
     TypeName{"UnsignedLSB4", Element::U32, Order::Little},
     TypeName{"SignedMSB4", Element::S32, Order::Big},
     TypeName{"SignedLSB4", Element::S32, Order::Little},
+    TypeName{"UnsignedMSB8", Element::U64, Order::Big},
+    TypeName{"UnsignedLSB8", Element::U64, Order::Little},
+    TypeName{"SignedMSB8", Element::S64, Order::Big},
+    TypeName{"SignedLSB8", Element::S64, Order::Little},
     TypeName{"IEEE754MSBSingle", Element::F32, Order::Big},
     TypeName{"IEEE754LSBSingle", Element::F32, Order::Little},
     TypeName{"IEEE754MSBDouble", Element::F64, Order::Big},
@@ -76,6 +80,8 @@ std::optional<double> FromBits(std::uint64_t bits, Element e) {
         return static_cast<std::int16_t>(bits);
     case Element::S32:
         return static_cast<std::int32_t>(bits);
+    case Element::S64:
+        return static_cast<double>(static_cast<std::int64_t>(bits));
     default:
         return static_cast<double>(bits);
     }
@@ -85,7 +91,8 @@ std::optional<double> IntegerSpecial(double value, Element e) {
     if (value != std::floor(value)) return std::nullopt;
     const int width = ElementBytes(e) * 8;
     const double span = std::ldexp(1.0, width);
-    const bool isSigned = e == Element::S8 || e == Element::S16 || e == Element::S32;
+    const bool isSigned =
+        e == Element::S8 || e == Element::S16 || e == Element::S32 || e == Element::S64;
     const double low = isSigned ? -span / 2 : 0;
     const double high = isSigned ? span / 2 - 1 : span - 1;
     if (value >= low && value <= high) return value;
@@ -104,9 +111,6 @@ Pds4Type Pds4ElementType(std::string_view dataType) {
     if (dataType.starts_with("Complex"))
         return {std::nullopt, Order::Big,
                 "complex values (" + name + ") make no picture of their own; not drawn"};
-    if (dataType.ends_with("8") &&
-        (dataType.starts_with("Signed") || dataType.starts_with("Unsigned")))
-        return {std::nullopt, Order::Big, "8-byte integers (" + name + ") are not drawn"};
     if (dataType.empty()) return {std::nullopt, Order::Big, "the array names no data_type"};
     return {std::nullopt, Order::Big, "data_type " + name + " is no image element"};
 }

@@ -17,8 +17,8 @@ struct Pds4Type {
 };
 
 // The stored form of a PDS4 Element_Array data_type (UnsignedByte, SignedMSB2,
-// IEEE754LSBSingle ...). Complex values, 8-byte integers and bit strings have no stored
-// form a picture is drawn from: they come back with the reason.
+// IEEE754LSBSingle ...). Complex values and bit strings have no stored form a picture is
+// drawn from: they come back with the reason.
 Pds4Type Pds4ElementType(std::string_view dataType);
 
 // A label number: the whole text (blanks around it aside) is one decimal number.

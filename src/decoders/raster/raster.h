@@ -14,7 +14,7 @@ class RawData;
 
 // How one stored value is written. VAX floats (F: 4 bytes, D: 8 bytes) carry their own
 // byte order; `Order` only applies to the others.
-enum class Element { U8, S8, U16, S16, U32, S32, F32, F64, VaxF32, VaxD64 };
+enum class Element { U8, S8, U16, S16, U32, S32, U64, S64, F32, F64, VaxF32, VaxD64 };
 enum class Order { Big, Little };
 
 constexpr int ElementBytes(Element e) noexcept {
@@ -30,6 +30,8 @@ constexpr int ElementBytes(Element e) noexcept {
     case Element::F32:
     case Element::VaxF32:
         return 4;
+    case Element::U64:
+    case Element::S64:
     case Element::F64:
     case Element::VaxD64:
         return 8;
