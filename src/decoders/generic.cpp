@@ -1,6 +1,7 @@
 // Other missions' rasters: any file with a PDS3, PDS4, VICAR, ISIS or FITS label that
 // describes an image. The readers describe the file's image arrays (raster_readers.h);
 // this draws the first one and proves which bytes its picture holds.
+#include "bitmap.h"
 #include "companions.h"
 #include "decoders.h"
 #include "errors.h"
@@ -108,28 +109,86 @@ bool OwnedByLabel(const fs::path& input, FileAccess& files) {
 
 } // namespace
 
+namespace {
+
+struct Drawn {
+    int rows = 0;
+    bool complete = false;
+};
+
+// One array's picture into the context's bitmap, from the data at hand.
+Drawn DrawArray(const fs::path& input, const RasterArray& array, const RawData& data,
+                const std::vector<int>& bands, DecodeContext& context) {
+    CheckRaster(input, array);
+    std::vector<RasterPlane> planes;
+    for (const int band : bands) planes.push_back(ReadBand(array, data.data(), data.count(), band));
+    if (planes.front().rowsBegun == 0)
+        throw DecodeError(input, "no line of its image " +
+                                     (array.name.empty() ? "" : array.name + " ") + "is in " +
+                                     array.file.filename().string());
+    std::vector<const RasterPlane*> drawn;
+    for (const RasterPlane& p : planes) drawn.push_back(&p);
+    DrawPlanes(array, drawn, context);
+    return {planes.front().rowsBegun, std::all_of(planes.begin(), planes.end(),
+                                                  [](const RasterPlane& p) { return p.complete; })};
+}
+
+// A further array's suffix: its name where it has a usable one, else its number.
+std::string Suffix(const RasterArray& array, std::size_t index) {
+    std::string suffix;
+    for (const char c : array.name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') suffix += c;
+    return suffix.empty() || suffix.size() > 40 ? std::to_string(index + 1) : suffix;
+}
+
+// The file's other arrays, each into a bitmap of its own. The bands the user asked for
+// where the array has them, else its own choice.
+std::vector<FurtherPicture> DrawFurther(const fs::path& input, const RasterLabel& label,
+                                        DecodeContext& context) {
+    std::vector<FurtherPicture> further;
+    std::vector<std::string> used;
+    for (std::size_t i = 1; i < label.arrays.size(); ++i) {
+        const RasterArray& array = label.arrays[i];
+        auto bitmap = std::make_shared<Bitmap>();
+        DecodeContext own{context.raw, *bitmap, context.range, context.stretch, context.outputBase};
+        own.files = context.files;
+        own.cancel = context.cancel;
+        own.stretchMode = context.stretchMode;
+        own.keepWords = context.keepWords;
+        RawData spare;
+        const RawData& data = array.file == input ? context.raw : spare;
+        if (array.file != input) context.io().read(spare, array.file, kMaxGenericFile);
+        const bool fits = std::all_of(context.bands.begin(), context.bands.end(),
+                                      [&](int b) { return b < array.bands; });
+        const auto bands = ChooseBands(input, array, fits ? context.bands : std::vector<int>{});
+        const Drawn drawn = DrawArray(input, array, data, bands, own);
+        std::string suffix = Suffix(array, i);
+        if (std::find(used.begin(), used.end(), suffix) != used.end())
+            suffix = std::to_string(i + 1);
+        used.push_back(suffix);
+        further.push_back({suffix, std::move(bitmap), drawn.complete});
+    }
+    return further;
+}
+
+} // namespace
+
 DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     const std::size_t size = ReadInputFile(context, input);
     const RasterLabel label = DescribeRaster({input, context.raw, size, context.io()});
     const RasterArray& array = label.arrays.front();
-    CheckRaster(input, array);
     RawData spare;
+    CheckRaster(input, array);
     const RawData& data = DataOf(context, input, array, spare);
-    std::vector<RasterPlane> planes;
-    for (const int band : ChooseBands(input, array, context.bands))
-        planes.push_back(ReadBand(array, data.data(), data.count(), band));
-    if (planes.front().rowsBegun == 0)
-        throw DecodeError(input, "no line of its image is in " + array.file.filename().string());
-    std::vector<const RasterPlane*> drawn;
-    for (const RasterPlane& p : planes) drawn.push_back(&p);
-    DrawPlanes(array, drawn, context);
+    const Drawn drawn =
+        DrawArray(input, array, data, ChooseBands(input, array, context.bands), context);
     DecodeResult result;
-    result.rows = planes.front().rowsBegun;
-    result.complete =
-        std::all_of(planes.begin(), planes.end(), [](const RasterPlane& p) { return p.complete; });
+    result.rows = drawn.rows;
+    result.complete = drawn.complete;
     if (label.labelBytes > 0 && array.file == input)
         WriteSideFile(context, LabelPath(input), LabelBytes(context.raw, label.labelBytes));
     result.files = Proofs(input, context.raw, data, label);
+    result.further = DrawFurther(input, label, context);
     return result;
 }
 

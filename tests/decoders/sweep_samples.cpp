@@ -48,6 +48,9 @@ const RealSample kRealSamples[] = {
     {"voyager-pass1", "imq/real/C2065022.IMQ", "C2065022.IMQ", true},
     {"voyager-pass1", "imq/real/c4400436.imq", "c4400436.imq", true},
     {"viking-orbiter-pass1", "imq/real/F427A03.IMQ", "F427A03.IMQ", true},
+    {"generic", "generic/pds3/mer_navcam_rad/1N546228391RADCYELP0684L0M1.IMG",
+     "1N546228391RADCYELP0684L0M1.IMG", true},
+    {"generic", "generic/pds3/selene_mi_vis/vis_cropped.img", "vis_cropped.img", false},
 };
 
 // The second passes' samples are what the first pass leaves: its decompressed image, the
@@ -98,6 +101,21 @@ std::optional<Sample> Fixture(const std::string& product) {
                           fixtures::Text(fixtures::GiottoLabel("MISSION_NAME = GIOTTO")));
         s.files.push_back({"H1.IMG", fixtures::Pattern(6)});
         s.drawnFrom = {"h1.lbl", "H1.IMG"};
+        return s;
+    }
+    if (product == "generic") {
+        // A detached PDS3 label and its data file: converted and deleted as one. Named
+        // for its mission, as archive labels are (an unnamed one is Giotto's form).
+        Sample s = Single(product, "g0001.lbl",
+                          fixtures::Text("PDS_VERSION_ID = PDS3\r\nMISSION_NAME = DAWN\r\n"
+                                         "RECORD_TYPE = FIXED_LENGTH\r\n"
+                                         "RECORD_BYTES = 16\r\n^IMAGE = \"G0001.IMG\"\r\n"
+                                         "OBJECT = IMAGE\r\n  LINES = 12\r\n"
+                                         "  LINE_SAMPLES = 16\r\n  SAMPLE_BITS = 8\r\n"
+                                         "  SAMPLE_TYPE = UNSIGNED_INTEGER\r\n"
+                                         "END_OBJECT = IMAGE\r\nEND\r\n"));
+        s.files.push_back({"G0001.IMG", fixtures::Pattern(192)});
+        s.drawnFrom = {"g0001.lbl", "G0001.IMG"};
         return s;
     }
     if (product == "voyager-pass1")
@@ -232,6 +250,10 @@ std::set<std::string> Deletable(const Sample& sample) {
             for (const SweepFile& f : sample.files)
                 if (EqualsNoCase(Stem(f.name), stem) && EndsWithNoCase(f.name, ext))
                     names.insert(f.name);
+    // A detached label's data file goes with it: what the picture was drawn from.
+    for (const std::string& id : sample.commands)
+        if (FindCommand(id)->deletesFilesRead)
+            names.insert(sample.drawnFrom.begin(), sample.drawnFrom.end());
     return names;
 }
 

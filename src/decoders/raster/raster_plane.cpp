@@ -70,6 +70,8 @@ void CheckRaster(const std::filesystem::path& input, const RasterArray& a) {
              (a.tileSamples < 1 || a.tileLines < 1 || a.tileSamples > 65535 || a.tileLines > 65535))
         fault = "tiles of " + std::to_string(a.tileSamples) + " x " + std::to_string(a.tileLines) +
                 " values";
+    else if (!std::isfinite(a.scale) || a.scale == 0 || !std::isfinite(a.base))
+        fault = "a scaling that leaves no two values apart";
     else if (static_cast<double>(a.offset) + Extent(a) > 0x1p62)
         fault = "values beyond any file's end";
     if (!fault.empty()) throw DecodeError(input, "its label gives " + fault);

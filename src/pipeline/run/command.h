@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,14 @@ struct FileProof {
     std::string unaccounted;            // why not, in English, for the report
 };
 
+// A further image of the same file (a cube's second array, a FITS file's next extension):
+// its picture is named like the first with "_" + suffix before the extension.
+struct FurtherPicture {
+    std::string suffix;
+    std::shared_ptr<Bitmap> bitmap;
+    bool complete = true;
+};
+
 // What a decoder drew. An incomplete image is still written (users want to see what is
 // there) but reported apart, and it is never a reason to delete the raw file.
 struct DecodeResult {
@@ -94,6 +103,10 @@ struct DecodeResult {
     std::optional<IoError> sideFileError{};
     // Every file the picture was made from, the listed one first.
     std::vector<FileProof> files{};
+    // The pictures of the file's other images, written beside the first in its format.
+    // A decoder that draws them proves nothing for deletion: only the first picture is
+    // judged against the file.
+    std::vector<FurtherPicture> further{};
 };
 
 // Turns one file into the bitmap, sized by the decoder. Throws IoError or DecodeError for a file it

@@ -88,8 +88,10 @@ class TreeRun {
                      const RunOptions& options, Specificity score,
                      std::vector<PlannedPicture>& planned, std::size_t target,
                      FileOutcome& outcome);
-    bool save(Worker& worker, const Command& command, const std::filesystem::path& picture,
-              std::uint8_t code, bool flush, bool complete);
+    bool save(Worker& worker, const Bitmap& bitmap, const Command& command,
+              const std::filesystem::path& picture, std::uint8_t code, bool flush, bool complete);
+    void saveFurther(Worker& worker, const Command& command, const std::filesystem::path& first,
+                     std::uint8_t code, const std::vector<FurtherPicture>& further);
     std::optional<DecodeResult> decode(Worker& worker, const Command& command,
                                        const std::filesystem::path& input,
                                        const std::filesystem::path& base, const RunOptions& options,

@@ -149,7 +149,8 @@ bool TreeRun::convertInto(Worker& worker, const Command& command, const fs::path
     }
     const bool deleting = options.deleteRaw && !keep;
     outcome.output = picture.path;
-    if (!save(worker, command, picture.path, planned[target].format, deleting, decoded->complete)) {
+    if (!save(worker, worker.bitmap, command, picture.path, planned[target].format, deleting,
+              decoded->complete)) {
         // Someone else made it meanwhile: done, and nothing is deleted on theirs.
         outcome.outcome = Outcome::AlreadyDone;
         return true;
@@ -157,6 +158,7 @@ bool TreeRun::convertInto(Worker& worker, const Command& command, const fs::path
     if (deleting) SyncFolder(picture.path.parent_path());
     if (decoded->complete) ++pictures_;
     Notify([&] { observer_.pictureWritten(picture.path, worker.bitmap); });
+    saveFurther(worker, command, picture.path, planned[target].format, decoded->further);
     outcome.outcome = Outcome::Written;
     if (const PlannedPicture* marked = FirstIncomplete(planned)) {
         outcome.outcome = Outcome::Incomplete;
@@ -175,14 +177,14 @@ bool TreeRun::convertInto(Worker& worker, const Command& command, const fs::path
 
 // False when the picture appeared since the run looked. An incomplete picture's marker
 // is on disk before the picture takes its name.
-bool TreeRun::save(Worker& worker, const Command& command, const fs::path& picture,
-                   std::uint8_t code, bool flush, bool complete) {
+bool TreeRun::save(Worker& worker, const Bitmap& bitmap, const Command& command,
+                   const fs::path& picture, std::uint8_t code, bool flush, bool complete) {
     if (!complete) {
         WriteMarker(picture, kEndsEarly);
         recordName(MarkerPath(picture));
     }
     try {
-        SavePicture(worker.encoder, worker.bitmap, picture, code, command.gifReduction,
+        SavePicture(worker.encoder, bitmap, picture, code, command.gifReduction,
                     flush ? Flush::Yes : Flush::No);
     } catch (const IoError& e) {
         if (e.error() != EEXIST || e.path() != picture) throw;
@@ -198,6 +200,20 @@ bool TreeRun::save(Worker& worker, const Command& command, const fs::path& pictu
             forgetName(MarkerPath(picture));
     }
     return true;
+}
+
+// The file's other images beside its first picture, in the same format; one already
+// there is left as it is.
+void TreeRun::saveFurther(Worker& worker, const Command& command, const fs::path& first,
+                          std::uint8_t code, const std::vector<FurtherPicture>& further) {
+    for (const FurtherPicture& more : further) {
+        const fs::path path = first.parent_path() / (first.stem().string() + "_" + more.suffix +
+                                                     first.extension().string());
+        if (nameExists(path)) continue;
+        if (!save(worker, *more.bitmap, command, path, code, false, more.complete)) continue;
+        if (more.complete) ++pictures_;
+        Notify([&] { observer_.pictureWritten(path, *more.bitmap); });
+    }
 }
 
 DecodeContext TreeRun::contextFor(Worker& worker, const fs::path& base, const RunOptions& options,
