@@ -11,3 +11,7 @@ halvorin_test(isis_vicar_raster_tests
   SOURCES raster/isis_vicar_samples_test.cpp raster/isis_raster_test.cpp
           raster/vicar_raster_test.cpp raster/isis_vicar_damage_test.cpp
   LIBS halvorin_raster)
+halvorin_test(fits_pds4_raster_tests
+  SOURCES raster/fits_pds4_samples_test.cpp raster/pds4_fixtures_test.cpp raster/fits_fixtures_test.cpp
+          raster/raster_orientation_test.cpp raster/pds4_types_test.cpp
+  LIBS halvorin_raster)

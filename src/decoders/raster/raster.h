@@ -14,7 +14,7 @@ class RawData;
 
 // How one stored value is written. VAX floats (F: 4 bytes, D: 8 bytes) carry their own
 // byte order; `Order` only applies to the others.
-enum class Element { U8, S8, U16, S16, U32, S32, F32, F64, VaxF32, VaxD64 };
+enum class Element { U8, S8, U16, S16, U32, S32, U64, S64, F32, F64, VaxF32, VaxD64 };
 enum class Order { Big, Little };
 
 constexpr int ElementBytes(Element e) noexcept {
@@ -30,6 +30,8 @@ constexpr int ElementBytes(Element e) noexcept {
     case Element::F32:
     case Element::VaxF32:
         return 4;
+    case Element::U64:
+    case Element::S64:
     case Element::F64:
     case Element::VaxD64:
         return 8;
@@ -80,6 +82,11 @@ struct RasterArray {
     std::optional<double> specialsBelow;
     // Bands (0-based) the product itself declares as red, green and blue.
     std::optional<std::array<int, 3>> colour;
+    // Which way the picture shows the stored values: the first stored line at the bottom
+    // (FITS keeps its images so; a PDS4 label's "Bottom to Top"), the first stored sample
+    // at the right (a PDS4 label's "Right to Left").
+    bool bottomUp = false;
+    bool rightToLeft = false;
 
     // Bytes one stored line takes (with its prefix and suffix), and one band (BSQ).
     std::int64_t lineBytes() const noexcept;

@@ -86,8 +86,9 @@ std::uint64_t ValuePosition(const RasterArray& a, int band, int line, int sample
     const auto lineBytes = static_cast<std::uint64_t>(a.lineBytes());
     const auto prefix = static_cast<std::uint64_t>(a.linePrefix);
     const auto b = static_cast<std::uint64_t>(band);
-    const auto l = static_cast<std::uint64_t>(line);
-    const auto s = static_cast<std::uint64_t>(sample);
+    // The picture's line and sample, as stored.
+    const auto l = static_cast<std::uint64_t>(a.bottomUp ? a.lines - 1 - line : line);
+    const auto s = static_cast<std::uint64_t>(a.rightToLeft ? a.samples - 1 - sample : sample);
     switch (a.storage) {
     case Storage::BandSequential:
         return a.offset + b * static_cast<std::uint64_t>(a.bandBytes()) + l * lineBytes + prefix +
@@ -122,8 +123,10 @@ RasterPlane ReadBand(const RasterArray& a, const std::uint8_t* data, std::size_t
     // A value is held when all its bytes are in the data.
     const std::size_t usable = count;
     const auto held = [&](std::uint64_t at) { return at <= usable && usable - at >= elem; };
-    const int step = a.storage == Storage::SampleInterleaved ? a.bands : 1;
-    const int run = a.storage == Storage::Tiled ? a.tileSamples : a.samples;
+    const auto step =
+        static_cast<std::uint64_t>(a.storage == Storage::SampleInterleaved ? a.bands : 1) * elem;
+    // A run of values follows in the file one way or, shown right to left, the other.
+    const int run = a.storage != Storage::Tiled ? a.samples : a.rightToLeft ? 1 : a.tileSamples;
     std::uint64_t heldCount = 0;
     for (int y = 0; y < a.lines; ++y) {
         float* out = plane.values.data() + static_cast<std::size_t>(y) * a.samples;
@@ -132,8 +135,9 @@ RasterPlane ReadBand(const RasterArray& a, const std::uint8_t* data, std::size_t
             const int n = std::min(run, a.samples - x0);
             const std::uint64_t start = ValuePosition(a, band, y, x0);
             for (int i = 0; i < n; ++i) {
-                const std::uint64_t at = start + static_cast<std::uint64_t>(i) * step * elem;
-                if (!held(at)) break;
+                const auto along = static_cast<std::uint64_t>(i) * step;
+                const std::uint64_t at = a.rightToLeft ? start - along : start + along;
+                if (!held(at)) continue;
                 out[x0 + i] = meaning(data + at);
                 any = true;
                 ++heldCount;

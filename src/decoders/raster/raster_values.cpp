@@ -55,6 +55,10 @@ double StoredValue(const std::uint8_t* p, Element e, Order order) noexcept {
         return static_cast<double>(Unsigned(p, 4, order));
     case Element::S32:
         return static_cast<std::int32_t>(Unsigned(p, 4, order));
+    case Element::U64:
+        return static_cast<double>(Unsigned(p, 8, order));
+    case Element::S64:
+        return static_cast<double>(static_cast<std::int64_t>(Unsigned(p, 8, order)));
     case Element::F32:
         return std::bit_cast<float>(static_cast<std::uint32_t>(Unsigned(p, 4, order)));
     case Element::F64:
