@@ -46,8 +46,17 @@ void DropRepeats(std::vector<fs::path>& files) {
 // A folder gives the files of its tree that the command's masks let in; a file named
 // itself is listed as it is, so that the run can say what became of it.
 std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>& inputs,
-                             RunControl& control, RunObserver& observer, RunSummary& summary) {
+                             const RunSettings& settings, RunControl& control,
+                             RunObserver& observer, RunSummary& summary) {
     std::vector<fs::path> files;
+    // A list of files is taken as it is: no folder in it is searched. Its share is
+    // taken first, so that only that share's paths are resolved.
+    if (settings.inputsAreFiles) {
+        files = inputs;
+        KeepShard(files, settings.startFolder, settings.shard);
+        DropRepeats(files);
+        return files;
+    }
     SearchHooks hooks;
     hooks.stop = [&] { return control.cancelled(); };
     hooks.unreadable = [&](const fs::path& folder, int error) {
@@ -66,6 +75,7 @@ std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>
             SearchFolder(command, input, hooks, files);
     }
     if (inputs.size() > 1) DropRepeats(files);
+    KeepShard(files, settings.startFolder, settings.shard);
     return files;
 }
 
@@ -84,7 +94,7 @@ RunSummary ConvertTree(const Command& command, const std::vector<fs::path>& inpu
         fs::remove(settings.settingsRunScript, ec);
     }
     Notify([&] { observer.searchStarted(); });
-    std::vector<fs::path> files = Search(command, inputs, control, observer, summary);
+    std::vector<fs::path> files = Search(command, inputs, settings, control, observer, summary);
     Notify([&] { observer.searchEnded(files.size()); });
 
     const bool defer = command.decompress && !settings.scriptFolder.empty() && !settings.dryRun;

@@ -36,6 +36,8 @@ TreeRun::TreeRun(const Command& command, std::vector<fs::path> files, const RunS
                  RunControl& control, RunObserver& observer)
     : command_(command), files_(std::move(files)),
       defer_(command.decompress && !settings.scriptFolder.empty()), dryRun_(settings.dryRun),
+      output_(settings.outputDir.empty() ? OutputTree()
+                                         : OutputTree(settings.startFolder, settings.outputDir)),
       queued_(files_.size()), control_(control), observer_(observer) {}
 
 void TreeRun::run(unsigned jobs) {
@@ -151,7 +153,7 @@ bool TreeRun::chooseProduct(Worker& worker, const fs::path& input, FileOutcome& 
 // converts it at once, as the second pass would, so that one run gives the pictures.
 void TreeRun::convertDecompressed(Worker& worker, const Command& pass, const fs::path& input,
                                   FileOutcome& outcome) {
-    const fs::path image = ReplaceExtension(input, pass.decompressesTo);
+    const fs::path image = output_.place(ReplaceExtension(input, pass.decompressesTo));
     recordName(image);
     const Command* product = nullptr;
     FileOutcome converted{image, Outcome::PassedOver, {}, {}, {}};
@@ -179,12 +181,12 @@ bool TreeRun::decompressOne(Worker& worker, const Command& command, std::size_t 
                             FileOutcome& outcome) {
     const fs::path& input = files_[index];
     DecodeContext context = contextFor(worker, input, RunOptions{}, kFormatBmp);
-    if (command.writeSideFiles && !dryRun_ && !nameExists(LabelPath(input))) {
+    if (command.writeSideFiles && !dryRun_ && !nameExists(output_.place(LabelPath(input)))) {
         command.writeSideFiles(input, context);
-        recordName(LabelPath(input));
+        recordName(output_.place(LabelPath(input)));
     }
     for (const std::string& ext : command.doneWhenExists) {
-        const fs::path done = ReplaceExtension(input, ext);
+        const fs::path done = output_.place(ReplaceExtension(input, ext));
         if (!nameExists(done)) continue;
         outcome.output = done;
         outcome.outcome = Outcome::AlreadyDone;
@@ -199,7 +201,7 @@ bool TreeRun::decompressOne(Worker& worker, const Command& command, std::size_t 
     const std::string& to = !command.decompressesTo.empty() || command.doneWhenExists.empty()
                                 ? command.decompressesTo
                                 : command.doneWhenExists.front();
-    const fs::path image = to.empty() ? fs::path() : ReplaceExtension(input, to);
+    const fs::path image = to.empty() ? fs::path() : output_.place(ReplaceExtension(input, to));
     outcome.output = image;
     if (dryRun_) {
         outcome.outcome = Outcome::WouldWrite;
