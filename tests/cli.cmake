@@ -9,3 +9,6 @@ halvorin_test(viking_cli_tests SOURCES cli/viking_cli_test.cpp pipeline/picture_
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
 halvorin_test(mariner_cli_tests SOURCES cli/mariner_cli_test.cpp pipeline/picture_readers.cpp
               LIBS halvorin_cli_lib PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(archive_cli_tests SOURCES cli/cli_archive_test.cpp cli/cli_archive_parts_test.cpp
+              LIBS halvorin_cli_lib)
+add_dependencies(archive_cli_tests halvorin-cli)

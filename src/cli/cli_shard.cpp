@@ -40,7 +40,7 @@ Shard FromScheduler(const Environment& environment) {
 Shard ResolveShard(const std::string& text, const Environment& environment) {
     const std::size_t slash = text.find('/');
     const std::string first = text.substr(0, slash);
-    Shard shard;
+    Shard shard{0, 0}; // a count of 0: not known yet
     if (first == "auto")
         shard = FromScheduler(environment);
     else if (slash == std::string::npos)
