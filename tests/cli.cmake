@@ -12,3 +12,7 @@ halvorin_test(mariner_cli_tests SOURCES cli/mariner_cli_test.cpp pipeline/pictur
 halvorin_test(archive_cli_tests SOURCES cli/cli_archive_test.cpp cli/cli_archive_parts_test.cpp
               LIBS halvorin_cli_lib)
 add_dependencies(archive_cli_tests halvorin-cli)
+halvorin_test(archive_scheduler_tests SOURCES cli/archive_scheduler_test.cpp)
+target_compile_definitions(archive_scheduler_tests PRIVATE
+  HALVORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(archive_scheduler_tests halvorin-cli)
