@@ -46,15 +46,18 @@ PY
 
 printf '%8s %-7s %9s %10s %9s %s\n' files run seconds "us/file" "files/s" "max RSS MB (each)"
 for n in "${sizes[@]}"; do
-    rm -rf "$work/tree" "$work/out"
+    rm -rf "$work/tree" "$work/out" "$work"/seed-*.img
     python3 - "$work" "$n" <<'PY'
-import os, sys
+import os, shutil, sys
 work, n = sys.argv[1], int(sys.argv[2])
 for i in range(n):  # folders of 1,000, as archive volumes hold them
     folder = f"{work}/tree/VOL{i // 1000}"
     if i % 1000 == 0:
         os.makedirs(folder)
-    os.link(f"{work}/seed.img", f"{folder}/N{1000000000 + i}_1.img")
+    seed = f"{work}/seed-{i // 50000}.img"  # ext4 allows 65,000 links to a file
+    if i % 50000 == 0:
+        shutil.copyfile(f"{work}/seed.img", seed)
+    os.link(seed, f"{folder}/N{1000000000 + i}_1.img")
 PY
     for run in convert resume; do
         read -r seconds a b < <(run_two "$work/tree" "$work/out")
