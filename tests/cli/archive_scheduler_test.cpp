@@ -17,6 +17,14 @@ namespace fs = std::filesystem;
 
 const std::string kCli = HALVORIN_BINARY_DIR "/bin/halvorin-cli";
 
+// Under AddressSanitizer (a debug build) the same tree in a fifth of the volumes: that
+// run looks for memory errors, the release run for scale.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kVolumes = 2;
+#else
+constexpr int kVolumes = 10;
+#endif
+
 // A few thousand files of three missions, hard links of three real samples.
 std::size_t MakeArchive(const fs::path& seed, const fs::path& archive) {
     const fs::path samples = test::SamplesDir();
@@ -29,7 +37,7 @@ std::size_t MakeArchive(const fs::path& seed, const fs::path& archive) {
         fs::create_hard_link(seed / from, to);
         ++files;
     };
-    for (int volume = 0; volume < 10; ++volume) {
+    for (int volume = 0; volume < kVolumes; ++volume) {
         const fs::path folder = archive / ("VOL" + std::to_string(volume)) / "DATA";
         fs::create_directories(folder);
         for (int i = 0; i < 100; ++i) {
