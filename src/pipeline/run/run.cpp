@@ -59,6 +59,10 @@ std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>
     }
     SearchHooks hooks;
     hooks.stop = [&] { return control.cancelled(); };
+    if (settings.shard.count > 1)
+        hooks.keep = [&](const fs::path& file) {
+            return InShard(file, settings.startFolder, settings.shard);
+        };
     hooks.unreadable = [&](const fs::path& folder, int error) {
         ++summary.failed;
         ++summary.unreadableFolders;
@@ -75,6 +79,7 @@ std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>
             SearchFolder(command, input, hooks, files);
     }
     if (inputs.size() > 1) DropRepeats(files);
+    // A file named itself is not searched for: the search's hook did not see it.
     KeepShard(files, settings.startFolder, settings.shard);
     return files;
 }

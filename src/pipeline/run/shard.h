@@ -18,8 +18,11 @@ struct Shard {
 // FNV-1a over the bytes: fixed by its definition, the same on every machine and build.
 std::uint64_t StableHash(std::string_view bytes) noexcept;
 
-// Keeps the files of this shard, in their order. A file outside the start folder is
-// placed by its whole absolute path.
+// Whether file belongs to this shard. A file outside the start folder is placed by its
+// whole absolute path.
+bool InShard(const std::filesystem::path& file, const std::filesystem::path& start, Shard shard);
+
+// Keeps the files of this shard, in their order.
 void KeepShard(std::vector<std::filesystem::path>& files, const std::filesystem::path& start,
                Shard shard);
 
