@@ -166,7 +166,9 @@ int Run(const Command& command, const CliOptions& options, const RunInputs& inpu
     RunObserver& events = options.json ? static_cast<RunObserver&>(both) : observer;
     const RunSummary summary = ConvertTree(command, inputs.paths, settings, control, events);
     observer.finish();
-    if (summary.files == 0 && !summary.cancelled) WarnNothingListed(command, err);
+    // A shard of a small tree may well hold nothing: no reason to suspect the folder.
+    if (summary.files == 0 && !summary.cancelled && settings.shard.count <= 1)
+        WarnNothingListed(command, err);
     const int status = ExitStatus(summary);
     if (options.json)
         json.ended(summary, options.dryRun, status);
