@@ -179,6 +179,23 @@ TEST(FilesFrom, NulSeparatedListsCarryHostileNames) {
     }
 }
 
+// A listed name must be a file: one that is missing, or a folder, fails (and is not
+// searched); a name listed twice is converted once.
+TEST(FilesFrom, EntriesThatAreNoFilesFail) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "archive" / "12345.img", Frame(60));
+    fs::create_directories(dir / "archive" / "sub");
+    test::WriteBytes(dir / "archive" / "sub" / "23456.img", Frame(60));
+    test::WriteText(dir / "list", "12345.img\nmissing.img\nsub\n12345.img\n");
+    std::string out, err;
+    EXPECT_EQ(RunArgs({"auto", (dir / "archive").string(), "--files-from", (dir / "list").string()},
+                      &out, &err),
+              kExitSomeFailed);
+    EXPECT_NE(out.find("3 files: 1 converted, 2 failed"), std::string::npos) << out;
+    EXPECT_NE(err.find("missing.img: cannot read"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "archive" / "sub" / "23456.png"));
+}
+
 // Each line an object, read by Python's own parser: the run's events in order, one
 // "file" event per listed file, a name that is not UTF-8 given back byte for byte.
 constexpr const char* kReadStream = R"(

@@ -120,6 +120,7 @@ class TreeRun {
     const std::vector<std::filesystem::path> files_;
     const bool defer_;
     const bool dryRun_;
+    const bool listed_;        // the files were listed by the user, not found by a search
     const OutputTree output_;  // where pictures and side files go
     std::vector<char> queued_; // one flag per file; each written by one worker only
     RunControl& control_;
