@@ -36,7 +36,9 @@ class FolderNames {
     // How many entries of path's folder are spelled like its name without regard to case.
     std::size_t spellings(const std::filesystem::path& path);
 
-    static constexpr std::size_t kKeptFolders = 32;
+    // A run's workers take neighbouring files: a few input folders and their output
+    // folders are in use at any time.
+    static constexpr std::size_t kKeptFolders = 8;
 
   private:
     // Exact spellings by their lower-case form.

@@ -50,10 +50,13 @@ std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>
                              RunObserver& observer, RunSummary& summary) {
     std::vector<fs::path> files;
     // A list of files is taken as it is: no folder in it is searched. Its share is
-    // taken first, so that only that share's paths are resolved.
+    // taken first, so that only that share's paths are resolved. Sorted, a folder's
+    // files follow one another, as a search lists them: the run keeps only the folder
+    // listings it used last.
     if (settings.inputsAreFiles) {
         files = inputs;
         KeepShard(files, settings.startFolder, settings.shard);
+        std::sort(files.begin(), files.end());
         DropRepeats(files);
         return files;
     }
