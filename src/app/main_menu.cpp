@@ -44,6 +44,7 @@ const std::vector<MenuEntry>& MainMenuTable() {
              {"Perzentilstrecken", "Strecken nach Per&zentilen (0,5 % bis 99,5 %)", "",
               "giffileClick", true},
              {"png16bit", "&16-Bit-PNG", "", "giffileClick", true},
+             {"Ausgabeordner1", "&Ausgabeordner...", "", "Ausgabeordner1Click", true},
          }},
         {"Hilfe1",
          "&Hilfe",

@@ -108,7 +108,7 @@ RunOptions TVoyagermain::currentOptions() const {
 
 void TVoyagermain::loadSettings() {
     const StoredOptions stored =
-        ReadStoredOptions(IniFile::load(paths_.settingsFile), {currentOptions(), Lastdir});
+        ReadStoredOptions(IniFile::load(paths_.settingsFile), {currentOptions(), Lastdir, {}});
     item("pngfile")->setChecked(stored.run.png);
     item("jpgfile")->setChecked(stored.run.jpg);
     item("giffile")->setChecked(stored.run.gif);
@@ -117,6 +117,7 @@ void TVoyagermain::loadSettings() {
     item("Perzentilstrecken")->setChecked(stored.run.stretchMode == StretchMode::Percentile);
     item("png16bit")->setChecked(stored.run.png16);
     Lastdir = stored.lastdir;
+    setOutputFolder(stored.outputFolder);
     updateStretchItems();
 }
 
@@ -125,7 +126,7 @@ void TVoyagermain::loadSettings() {
 void TVoyagermain::saveSettings() {
     bool saved = SaveFormPlacement(*this, paths_.settingsFile);
     IniFile ini = IniFile::load(paths_.settingsFile);
-    WriteStoredOptions(ini, {currentOptions(), Lastdir});
+    WriteStoredOptions(ini, {currentOptions(), Lastdir, outputFolder_});
     saved = ini.save(paths_.settingsFile) && saved;
     if (!saved)
         shell_->showError(this, QStringLiteral("Die Einstellungen konnten nicht in %1 gespeichert "

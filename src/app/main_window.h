@@ -89,6 +89,7 @@ class TVoyagermain : public QMainWindow {
     void OriginalgroesseClick();
     void BilderdesLaufsClick();
     void BildereinesOrdnersClick();
+    void Ausgabeordner1Click();
     void startSecondPass();
 
   signals:
@@ -113,6 +114,8 @@ class TVoyagermain : public QMainWindow {
 
     void loadSettings();
     void updateStretchItems();
+    void setOutputFolder(const QString& folder);
+    void placeOutput(RunSettings& settings) const;
     void saveSettings();
     void removeStaleScript();
     void openAddress(const QUrl& url);
@@ -144,6 +147,7 @@ class TVoyagermain : public QMainWindow {
     const FormatCode Png = kFormatPng;
     Bitmap Bmp;
     QString Lastdir;
+    QString outputFolder_; // "Ausgabeordner": pictures and side files go there; empty: beside
     std::uint8_t Minbyte = 0;
     std::uint8_t Maxbyte = 0;
 
@@ -160,6 +164,7 @@ class TVoyagermain : public QMainWindow {
     QString unusedScriptFolder_; // the private folder of a pass until its script is started
     const Command* runCommand_ = nullptr; // the command of the run in progress or last run
     QString runFolder_;                   // its start folder
+    QString runOutput_;                   // its output folder, if any
     qint64 progressDone_ = 0;             // files finished in the run in progress
     const Command* secondPass_ = nullptr; // the second pass offered, over secondPassFolder_
     QString secondPassFolder_;

@@ -2,6 +2,7 @@
 // goes, what the window says when it has ended, and the decompression script after a pass.
 #include "failure_dialog.h"
 #include "main_window.h"
+#include "output_tree.h"
 #include "path_text.h"
 #include "results_panel.h"
 #include "run_summary_text.h"
@@ -37,12 +38,43 @@ bool TVoyagermain::askStartFolder() {
     return true;
 }
 
+// "Ausgabeordner": checked, the pictures and side files of the next runs go into a mirror
+// of the start folder's tree below the folder chosen, and the raw files are only read.
+void TVoyagermain::Ausgabeordner1Click() {
+    if (!item("Ausgabeordner1")->isChecked()) return setOutputFolder({});
+    const std::optional<QString> folder =
+        shell_->chooseFolder(this, QStringLiteral("Ausgabeordner wählen"),
+                             outputFolder_.isEmpty() ? QDir::homePath() : outputFolder_);
+    setOutputFolder(folder ? QDir::cleanPath(*folder) : QString());
+}
+
+void TVoyagermain::setOutputFolder(const QString& folder) {
+    outputFolder_ = folder;
+    item("Ausgabeordner1")->setChecked(!folder.isEmpty());
+    item("Ausgabeordner1")
+        ->setToolTip(folder.isEmpty()
+                         ? QStringLiteral("Die Bilder entstehen neben den Rohdaten.")
+                         : QStringLiteral("Die Bilder entstehen unter %1, in den Ordnern, "
+                                          "die ihre Rohdaten im Startverzeichnis haben.")
+                               .arg(QDir::toNativeSeparators(folder)));
+}
+
+// A folder inside the output folder (the offered second pass over decompressed images)
+// writes beside its files.
+void TVoyagermain::placeOutput(RunSettings& settings) const {
+    if (outputFolder_.isEmpty()) return;
+    if (!RelativeToStart(ToPath(Lastdir), ToPath(outputFolder_)).empty()) return;
+    settings.outputDir = ToPath(outputFolder_);
+    settings.startFolder = ToPath(Lastdir);
+}
+
 void TVoyagermain::runConversion(const Command& command) {
     if (worker_->active()) return;
     Closing = false;
     if (!askStartFolder()) return;
     RunSettings settings;
     settings.settingsRunScript = ToPath(paths_.settingsFolder + QStringLiteral("run.sh"));
+    placeOutput(settings);
     startRun(command, settings);
 }
 
@@ -52,6 +84,10 @@ void TVoyagermain::runDecompression(const Command& command) {
     Closing = false;
     if (!askStartFolder()) return;
     RunSettings settings;
+    // With an output folder the pass decompresses in-process: the script's pcdcomp
+    // writes beside the raw files.
+    placeOutput(settings);
+    if (!settings.outputDir.empty()) return startRun(command, settings);
     // Never a fixed name in the shared temporary folder, where another user could plant or
     // swap the script: a fresh folder only this user can enter.
     try {
@@ -73,11 +109,13 @@ void TVoyagermain::startSecondPass() {
     Lastdir = secondPassFolder_;
     RunSettings settings;
     settings.settingsRunScript = ToPath(paths_.settingsFolder + QStringLiteral("run.sh"));
+    placeOutput(settings);
     startRun(*secondPass_, settings);
 }
 
 void TVoyagermain::startRun(const Command& command, const RunSettings& settings) {
     prepareRun(command);
+    runOutput_ = settings.outputDir.empty() ? QString() : ToQString(settings.outputDir);
     worker_->startRun(command, Lastdir, settings);
 }
 
@@ -148,7 +186,7 @@ void TVoyagermain::showRunEnd(const RunSummary& summary) {
         endText_ = PassEndText(summary, facts);
         // Everything was decompressed before: the second pass can go at once.
         if (!summary.cancelled && !NothingFound(summary) && summary.queued == 0)
-            offerSecondPass(*runCommand_, runFolder_);
+            offerSecondPass(*runCommand_, runOutput_.isEmpty() ? runFolder_ : runOutput_);
     } else {
         setWindowTitle(EndCaption(summary, facts));
         endText_ = EndCountsText(summary, facts);

@@ -24,6 +24,7 @@ constexpr Flag kFlags[] = {
 // The stretch mode as a flag: 1 percentile, 0 min/max.
 const QString kPercentile = QStringLiteral("Perzentil");
 const QString kLastdir = QStringLiteral("Lastdir");
+const QString kOutputFolder = QStringLiteral("Ausgabeordner");
 
 } // namespace
 
@@ -39,6 +40,7 @@ StoredOptions ReadStoredOptions(const IniFile& ini, const StoredOptions& default
                                   ? StretchMode::Percentile
                                   : StretchMode::MinMax;
     options.lastdir = ini.readString(kSection, kLastdir, defaults.lastdir);
+    options.outputFolder = ini.readString(kSection, kOutputFolder, defaults.outputFolder);
     return options;
 }
 
@@ -50,6 +52,9 @@ void WriteStoredOptions(IniFile& ini, const StoredOptions& options) {
                     options.run.stretchMode == StretchMode::Percentile ? QStringLiteral("1")
                                                                        : QStringLiteral("0"));
     ini.writeString(kSection, kLastdir, options.lastdir);
+    // Written once set, so that a file of a user who never chose one stays as it was.
+    if (!options.outputFolder.isEmpty() || ini.value(kSection, kOutputFolder))
+        ini.writeString(kSection, kOutputFolder, options.outputFolder);
 }
 
 } // namespace halvorin

@@ -10,10 +10,12 @@ class IniFile;
 
 // The options of the settings menu and the last start folder, as the settings file keeps
 // them in the section "Einstellungen": "PNG", "JPG", "GIF", "Rohdaten", "Helligkeit",
-// "PNG16" (16-bit PNGs), "Perzentil" (the stretch mode, 1 for percentiles), "Lastdir".
+// "PNG16" (16-bit PNGs), "Perzentil" (the stretch mode, 1 for percentiles), "Lastdir",
+// "Ausgabeordner" (where the pictures go; empty: beside the raw files).
 struct StoredOptions {
     RunOptions run; // defaults: PNG on, everything else off
     QString lastdir;
+    QString outputFolder{};
 };
 
 // Each missing or unreadable key keeps the value of defaults. Flags are integers (decimal, or

@@ -1,5 +1,7 @@
 #include "cli_observer.h"
 
+#include "cli_progress.h"
+
 namespace halvorin::cli {
 namespace {
 
@@ -87,6 +89,12 @@ std::string DescribeOutcome(const FileOutcome& o) {
     return {};
 }
 
+// The rate counts from the end of the search: listing a large tree takes a while too.
+void CliObserver::searchEnded(std::size_t /*files*/) {
+    std::lock_guard lock(mutex_);
+    started_ = std::chrono::steady_clock::now();
+}
+
 void CliObserver::fileStarted(const FileStarted& file) {
     if (!showProgress_) return;
     std::lock_guard lock(mutex_);
@@ -100,7 +108,9 @@ void CliObserver::fileEnded(std::size_t done, std::size_t total) {
     const auto now = std::chrono::steady_clock::now();
     if (done != total && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
-    err_ << "\r\033[K[" << done << '/' << total << "] " << current_ << std::flush;
+    const std::chrono::duration<double> elapsed = now - started_;
+    err_ << "\r\033[K" << ProgressText(done, total, elapsed.count()) << ' ' << current_
+         << std::flush;
     lineShown_ = true;
 }
 

@@ -22,6 +22,7 @@ class CliObserver : public RunObserver {
     CliObserver(std::ostream& out, std::ostream& err, bool showProgress, bool listing)
         : out_(out), err_(err), showProgress_(showProgress), listing_(listing) {}
 
+    void searchEnded(std::size_t files) override;
     void fileStarted(const FileStarted& file) override;
     void fileEnded(std::size_t done, std::size_t total) override;
     void fileProblem(const FileProblem& problem) override;
@@ -39,6 +40,7 @@ class CliObserver : public RunObserver {
     std::string current_;
     bool lineShown_ = false;
     std::chrono::steady_clock::time_point lastDraw_{};
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 } // namespace halvorin::cli

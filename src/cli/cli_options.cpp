@@ -63,12 +63,30 @@ std::vector<std::string> SplitShortOptions(const std::vector<std::string>& args)
     return split;
 }
 
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE";
+// nothing when args[i] is another option.
+std::optional<std::string> Value(const std::vector<std::string>& args, std::size_t& i,
+                                 const std::string& name) {
+    const std::string& arg = args[i];
+    if (arg.rfind(name + '=', 0) == 0) return arg.substr(name.size() + 1);
+    if (arg != name) return std::nullopt;
+    if (++i == args.size()) throw UsageError(name + " needs a value");
+    return args[i];
+}
+
+std::string NonEmpty(const std::string& value, const std::string& name) {
+    if (value.empty()) throw UsageError(name + " needs a value");
+    return value;
+}
+
 } // namespace
 
 std::string UsageText() {
     return "usage: halvorin-cli COMMAND PATH... [--png] [--jpg] [--gif] [--png16]\n"
            "                    [--stretch[=minmax|percentile]] [--delete-raw] [--jobs N]\n"
            "                    [--band N | --bands R,G,B] [--quiet] [--verbose] [--dry-run]\n"
+           "                    [--json] [--output-dir DIR] [--shard K/N|auto|auto/N]\n"
+           "       halvorin-cli COMMAND [FOLDER] --files-from FILE [-0] [options as above]\n"
            "       halvorin-cli --list | --help | --version\n"
            "\n"
            "Converts every matching raw file below each folder PATH, and each file PATH\n"
@@ -99,6 +117,19 @@ std::string UsageText() {
            "  -v, --verbose        name each file and what became of it\n"
            "  -n, --dry-run        list what would be converted and as which product;\n"
            "                       convert, write and delete nothing\n"
+           "  --output-dir DIR     pictures and side files below DIR, in the folders the\n"
+           "                       inputs have below the folder converted (the folder named,\n"
+           "                       or the one holding all PATHs); the inputs are only read\n"
+           "  --files-from FILE    convert exactly the files listed in FILE (- for stdin),\n"
+           "                       one a line, no folder searched; relative names are taken\n"
+           "                       in FOLDER (default: the current folder)\n"
+           "  -0, --null           the list is NUL-separated (find -print0): any file name\n"
+           "  --shard K/N          convert only shard K (0 to N-1) of N: the files split by\n"
+           "                       their path below the folder converted, the same on every\n"
+           "                       machine; auto takes K and N from a Slurm job array, auto/N\n"
+           "                       K from a Kubernetes Indexed Job (JOB_COMPLETION_INDEX)\n"
+           "  --json               one JSON object a line on stdout for each event (see the\n"
+           "                       man page) instead of the listing and the summary line\n"
            "  --list               the commands with their menu captions\n"
            "Exit status: 0 every file converted or already done; 1 some files could not be\n"
            "converted (failed, or not of the command's product); 2 bad arguments or a path\n"
@@ -155,6 +186,16 @@ CliOptions ParseArguments(const std::vector<std::string>& given) {
             options.verbose = true;
         else if (arg == "--dry-run" || arg == "-n")
             options.dryRun = true;
+        else if (arg == "-0" || arg == "--null")
+            options.nulSeparated = true;
+        else if (arg == "--json")
+            options.json = true;
+        else if (const auto dir = Value(args, i, "--output-dir"))
+            options.outputDir = NonEmpty(*dir, "--output-dir");
+        else if (const auto list = Value(args, i, "--files-from"))
+            options.filesFrom = NonEmpty(*list, "--files-from");
+        else if (const auto shard = Value(args, i, "--shard"))
+            options.shard = NonEmpty(*shard, "--shard");
         else if (arg == "--jobs" || arg == "-j") {
             if (++i == args.size()) throw UsageError(arg + " needs a number");
             options.jobs = ParseJobs(args[i]);
@@ -167,7 +208,13 @@ CliOptions ParseArguments(const std::vector<std::string>& given) {
     }
     if (!anyFormat) options.run.png = true;
     if (options.action != Action::Convert) return options;
-    if (positional.size() < 2) throw UsageError("expected COMMAND and at least one PATH");
+    if (options.filesFrom) {
+        // The one PATH, if any, is the start folder the listed names are relative to.
+        if (positional.empty() || positional.size() > 2)
+            throw UsageError("with --files-from, expected COMMAND and at most one folder");
+    } else if (positional.size() < 2) {
+        throw UsageError("expected COMMAND and at least one PATH");
+    }
     options.command = positional[0];
     options.inputs.assign(positional.begin() + 1, positional.end());
     return options;

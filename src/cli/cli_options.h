@@ -20,6 +20,15 @@ struct CliOptions {
     bool quiet = false;
     bool verbose = false; // each file and what became of it, on stdout
     bool dryRun = false;  // list what would be converted; write and delete nothing
+    // Archive runs: pictures and side files below outputDir instead of beside the inputs;
+    // the files listed in filesFrom ("-": stdin) instead of a search, NUL-separated with
+    // -0; this process's share (--shard as given, resolved against the environment);
+    // the events as JSON lines on stdout.
+    std::filesystem::path outputDir;
+    std::optional<std::string> filesFrom;
+    bool nulSeparated = false;
+    std::string shard;
+    bool json = false;
 };
 
 // argv (without the program name) to options; throws UsageError on bad arguments.

@@ -1,10 +1,16 @@
 #include "cli_run.h"
 
+#include "cli_inputs.h"
+#include "cli_json.h"
 #include "cli_observer.h"
+#include "cli_shard.h"
 #include "command.h"
+#include "errors.h"
+#include "output_tree.h"
 
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
-#include <unistd.h>
 
 namespace halvorin::cli {
 namespace fs = std::filesystem;
@@ -82,24 +88,93 @@ void WarnNothingListed(const Command& command, std::ostream& err) {
     err << '\n';
 }
 
-int Run(const Command& command, const CliOptions& options, std::ostream& out, std::ostream& err,
-        CliObserver& observer, RunControl& control) {
+// Both front ends of a --json run: the stream on stdout, the problems and the progress
+// line on stderr.
+class BothObservers : public RunObserver {
+  public:
+    BothObservers(RunObserver& a, RunObserver& b) : a_(a), b_(b) {}
+    void searchStarted() override {
+        each([](RunObserver& o) { o.searchStarted(); });
+    }
+    void searchEnded(std::size_t n) override {
+        each([&](RunObserver& o) { o.searchEnded(n); });
+    }
+    void fileStarted(const FileStarted& f) override {
+        each([&](RunObserver& o) { o.fileStarted(f); });
+    }
+    void fileEnded(std::size_t done, std::size_t total) override {
+        each([&](RunObserver& o) { o.fileEnded(done, total); });
+    }
+    void pictureWritten(const fs::path& picture, const Bitmap& bitmap) override {
+        each([&](RunObserver& o) { o.pictureWritten(picture, bitmap); });
+    }
+    void fileProblem(const FileProblem& p) override {
+        each([&](RunObserver& o) { o.fileProblem(p); });
+    }
+    void fileDone(const FileOutcome& d) override {
+        each([&](RunObserver& o) { o.fileDone(d); });
+    }
+
+  private:
+    // One observer's exception must not keep the event from the other.
+    template <typename Call> void each(Call&& call) {
+        for (RunObserver* o : {&a_, &b_}) {
+            try {
+                call(*o);
+            } catch (...) {
+            }
+        }
+    }
+    RunObserver& a_;
+    RunObserver& b_;
+};
+
+RunSettings SettingsOf(const CliOptions& options, const RunInputs& inputs) {
     RunSettings settings;
     settings.jobs = options.jobs;
     settings.dryRun = options.dryRun;
-    const RunSummary summary = ConvertTree(command, options.inputs, settings, control, observer);
-    observer.finish();
-    if (summary.files == 0 && !summary.cancelled) WarnNothingListed(command, err);
-    if (!options.quiet)
-        out << SummaryLine(command, summary, options.run.deleteRaw, options.dryRun) << '\n';
-    return ExitStatus(summary);
+    settings.startFolder = inputs.start;
+    settings.inputsAreFiles = inputs.areFiles;
+    settings.outputDir = options.outputDir;
+    if (!options.shard.empty())
+        settings.shard =
+            ResolveShard(options.shard, [](const char* name) { return std::getenv(name); });
+    return settings;
 }
 
-// Each path must be a folder that can be searched or a file that can be read.
-bool Readable(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return ::access(path.c_str(), R_OK | X_OK) == 0;
-    return fs::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0;
+// The output folder is checked before anything is searched: nested in the input, or not
+// writable, every file would fail alike.
+void PrepareOutput(const RunSettings& settings) {
+    if (settings.outputDir.empty()) return;
+    try {
+        const OutputTree tree(settings.startFolder, settings.outputDir);
+        if (settings.dryRun) return;
+        std::error_code ec;
+        fs::create_directories(tree.output(), ec);
+        if (ec) throw IoError(tree.output(), ec.value(), IoDirection::Write);
+    } catch (const IoError& e) {
+        throw UsageError(std::string("--output-dir: ") + e.what());
+    }
+}
+
+int Run(const Command& command, const CliOptions& options, const RunInputs& inputs,
+        std::ostream& out, std::ostream& err, CliObserver& observer, RunControl& control) {
+    const RunSettings settings = SettingsOf(options, inputs);
+    PrepareOutput(settings);
+    JsonObserver json(out, command.id);
+    BothObservers both(json, observer);
+    RunObserver& events = options.json ? static_cast<RunObserver&>(both) : observer;
+    const RunSummary summary = ConvertTree(command, inputs.paths, settings, control, events);
+    observer.finish();
+    // A shard of a small tree may well hold nothing: no reason to suspect the folder.
+    if (summary.files == 0 && !summary.cancelled && settings.shard.count <= 1)
+        WarnNothingListed(command, err);
+    const int status = ExitStatus(summary);
+    if (options.json)
+        json.ended(summary, options.dryRun, status);
+    else if (!options.quiet)
+        out << SummaryLine(command, summary, options.run.deleteRaw, options.dryRun) << '\n';
+    return status;
 }
 
 } // namespace
@@ -123,15 +198,17 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err, bool
         err << "halvorin-cli: unknown command \"" << options.command << "\" (see --list)\n";
         return kExitUsage;
     }
-    for (const fs::path& input : options.inputs) {
-        if (Readable(input)) continue;
-        err << "halvorin-cli: " << input.string() << ": not a readable folder or file\n";
+    control.setOptions(options.run);
+    // With --json, stdout carries the stream alone.
+    CliObserver observer(out, err, showProgress && !options.quiet,
+                         (options.verbose || options.dryRun) && !options.json);
+    try {
+        const RunInputs inputs = GatherInputs(options, std::cin);
+        return Run(*command, options, inputs, out, err, observer, control);
+    } catch (const UsageError& e) {
+        err << "halvorin-cli: " << e.what() << '\n';
         return kExitUsage;
     }
-    control.setOptions(options.run);
-    CliObserver observer(out, err, showProgress && !options.quiet,
-                         options.verbose || options.dryRun);
-    return Run(*command, options, out, err, observer, control);
 }
 
 } // namespace halvorin::cli

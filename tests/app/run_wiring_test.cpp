@@ -78,6 +78,25 @@ TEST_F(RunWiringTest, AllesErkennenConvertsByContentAndNamesTheProductOfAFailure
         << w.failures().entries()[0].reason.toStdString();
 }
 
+// "Ausgabeordner": the picture goes into the mirror of the start folder's tree, the
+// folder converted is only read, and the choice is kept for the next start.
+TEST_F(RunWiringTest, OutputFolderTakesThePicturesAndIsKept) {
+    const QString out = Q(dir / "out");
+    shell->folderAnswers = {out, galileoFolder()};
+    TVoyagermain& w = open();
+    item("Ausgabeordner1")->trigger();
+    ASSERT_TRUE(item("Ausgabeordner1")->isChecked());
+    item("galileo")->trigger();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(QFile::exists(out + "/12345.png"));
+    EXPECT_FALSE(QFile::exists(png()));
+    w.close();
+    EXPECT_EQ(IniFile::load(paths.settingsFile).value("Einstellungen", "Ausgabeordner"), out);
+
+    item("Ausgabeordner1")->trigger(); // unchecked: beside the raw files again
+    EXPECT_FALSE(item("Ausgabeordner1")->isChecked());
+}
+
 TEST_F(RunWiringTest, CancelledPromptChangesNothing) {
     TVoyagermain& w = open();
     item("galileo")->trigger(); // no answer: the user cancels

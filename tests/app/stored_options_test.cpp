@@ -84,5 +84,17 @@ TEST(StoredOptions, WritesFlagsAsOneAndZeroInTheirOrder) {
     EXPECT_EQ(back.run.stretchMode, StretchMode::Percentile);
 }
 
+// The output folder is kept once chosen, and cleared again, not left at the old one.
+TEST(StoredOptions, OutputFolderIsKeptOnceChosen) {
+    IniFile ini;
+    StoredOptions options;
+    options.outputFolder = "/scratch/pictures";
+    WriteStoredOptions(ini, options);
+    EXPECT_EQ(ReadStoredOptions(ini, {}).outputFolder, "/scratch/pictures");
+    options.outputFolder.clear();
+    WriteStoredOptions(ini, options);
+    EXPECT_EQ(ReadStoredOptions(ini, {}).outputFolder, "");
+}
+
 } // namespace
 } // namespace halvorin

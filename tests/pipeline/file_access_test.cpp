@@ -52,6 +52,22 @@ TEST(DiskFiles, WhatItWritesIsInTheListingsAtOnce) {
     EXPECT_EQ(test::ReadBytes(dir / "a.xxx"), Bytes("pixels"));
 }
 
+// A run over thousands of folders keeps only the listings used last; a folder asked for
+// again is read again and shows what is on disk, its own writes included.
+TEST(DiskFiles, FoldersLeftBehindAreReadAgain) {
+    test::TempDir dir;
+    FolderNames listings;
+    DiskFiles disk(listings);
+    fs::create_directory(dir / "0");
+    EXPECT_TRUE(disk.writeNew(dir / "0" / "ours.png", Bytes("picture")));
+    test::WriteText(dir / "0" / "theirs.png", "made meanwhile");
+    EXPECT_FALSE(disk.find(dir / "0" / "theirs.png")) << "the listing is read once";
+    for (std::size_t i = 1; i <= FolderNames::kKeptFolders; ++i)
+        EXPECT_FALSE(disk.find(dir / std::to_string(i) / "x.img"));
+    EXPECT_EQ(disk.find(dir / "0" / "THEIRS.PNG"), dir / "0" / "theirs.png");
+    EXPECT_EQ(disk.find(dir / "0" / "ours.png"), dir / "0" / "ours.png");
+}
+
 TEST(DiskFiles, ReadsRefuseWhatIsLargerThanTheCap) {
     test::TempDir dir;
     test::WriteText(dir / "a.img", "0123456789");

@@ -72,6 +72,23 @@ TEST(FindFiles, LinksToFoldersAreNotFollowed) {
     EXPECT_EQ(list, std::vector<std::filesystem::path>{dir / "sub/a.img"});
 }
 
+// A shard's search holds only its own files: the rest are left out as they are found.
+TEST(FindFiles, FilesTheHookRefusesAreLeftOut) {
+    test::TempDir dir;
+    for (const char* name : {"a1.img", "b2.img", "sub/c3.img", "sub/d4.img"})
+        test::WriteText(dir / name, "");
+    SearchHooks hooks;
+    std::vector<std::filesystem::path> seen;
+    hooks.keep = [&](const std::filesystem::path& file) {
+        seen.push_back(file);
+        return file.filename() != "b2.img" && file.filename() != "c3.img";
+    };
+    std::vector<std::filesystem::path> list;
+    FindFiles(dir.path(), {"*.img"}, list, hooks);
+    EXPECT_EQ(list, (std::vector<std::filesystem::path>{dir / "a1.img", dir / "sub" / "d4.img"}));
+    EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST(FindFiles, MasksAppendInOrder) {
     test::TempDir dir;
     test::WriteText(dir / "c01.img", "");

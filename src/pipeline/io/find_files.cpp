@@ -1,6 +1,7 @@
 #include "find_files.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 namespace halvorin {
@@ -70,7 +71,9 @@ void ScanFolder(const fs::path& folder, const Walk& walk) {
     std::sort(folders.begin(), folders.end(), LessNoCase);
     for (std::size_t m = 0; m < walk.masks.size(); ++m)
         for (const fs::path& file : files)
-            if (Match(file.filename().string(), walk.masks[m])) walk.found[m].push_back(file);
+            if (Match(file.filename().string(), walk.masks[m]) &&
+                (!walk.hooks.keep || walk.hooks.keep(file)))
+                walk.found[m].push_back(file);
     for (const fs::path& sub : folders) ScanFolder(sub, walk);
 }
 
@@ -89,7 +92,11 @@ void FindFiles(const fs::path& start, const std::vector<std::string>& masks,
     if (start.empty()) return;
     std::vector<std::vector<fs::path>> found(masks.size());
     ScanFolder(start, Walk{masks, found, hooks});
-    for (const auto& files : found) list.insert(list.end(), files.begin(), files.end());
+    for (auto& files : found) {
+        list.insert(list.end(), std::make_move_iterator(files.begin()),
+                    std::make_move_iterator(files.end()));
+        std::vector<fs::path>().swap(files);
+    }
 }
 
 } // namespace halvorin

@@ -16,6 +16,9 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 struct SearchHooks {
     std::function<bool()> stop;                                        // true: end the search
     std::function<void(const std::filesystem::path&, int)> unreadable; // folder, errno
+    // false: a matching file is left out as it is found (another shard's), so that a
+    // list of millions is never held whole.
+    std::function<bool(const std::filesystem::path&)> keep{};
 };
 
 // Appends every file below start, at any depth, whose name matches mask: a folder's

@@ -27,21 +27,31 @@ void FolderNames::Forget(Names& folder, const std::string& name) {
 }
 
 FolderNames::Names& FolderNames::names(const fs::path& folder) {
-    const auto [it, added] = folders_.try_emplace(folder);
-    if (added) {
-        std::error_code ec;
-        std::vector<fs::path> temporaries;
-        // An unreadable folder counts as empty: what follows then fails on the file itself.
-        for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, ec), end;
-             !ec && entry != end; entry.increment(ec)) {
-            const std::string name = entry->path().filename().string();
-            if (tidy_ && IsTemporaryName(name)) temporaries.push_back(entry->path());
-            it->second[LowerAscii(name)].insert(name);
-        }
-        for (const fs::path& temp : temporaries)
-            if (RemoveIfStaleTemporary(temp)) Forget(it->second, temp.filename().string());
+    const auto known = folders_.find(folder);
+    if (known != folders_.end()) {
+        known->second.used = ++calls_;
+        return known->second.names;
     }
-    return it->second;
+    if (folders_.size() >= kKeptFolders)
+        folders_.erase(
+            std::min_element(folders_.begin(), folders_.end(), [](const auto& a, const auto& b) {
+                return a.second.used < b.second.used;
+            }));
+    const auto it = folders_.try_emplace(folder).first;
+    it->second.used = ++calls_;
+    Names& names = it->second.names;
+    std::error_code ec;
+    std::vector<fs::path> temporaries;
+    // An unreadable folder counts as empty: what follows then fails on the file itself.
+    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (tidy_ && IsTemporaryName(name)) temporaries.push_back(entry->path());
+        names[LowerAscii(name)].insert(name);
+    }
+    for (const fs::path& temp : temporaries)
+        if (RemoveIfStaleTemporary(temp)) Forget(names, temp.filename().string());
+    return names;
 }
 
 bool FolderNames::contains(const fs::path& path) {

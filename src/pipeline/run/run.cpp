@@ -46,10 +46,26 @@ void DropRepeats(std::vector<fs::path>& files) {
 // A folder gives the files of its tree that the command's masks let in; a file named
 // itself is listed as it is, so that the run can say what became of it.
 std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>& inputs,
-                             RunControl& control, RunObserver& observer, RunSummary& summary) {
+                             const RunSettings& settings, RunControl& control,
+                             RunObserver& observer, RunSummary& summary) {
     std::vector<fs::path> files;
+    // A list of files is taken as it is: no folder in it is searched. Its share is
+    // taken first, so that only that share's paths are resolved. Sorted, a folder's
+    // files follow one another, as a search lists them: the run keeps only the folder
+    // listings it used last.
+    if (settings.inputsAreFiles) {
+        files = inputs;
+        KeepShard(files, settings.startFolder, settings.shard);
+        std::sort(files.begin(), files.end());
+        DropRepeats(files);
+        return files;
+    }
     SearchHooks hooks;
     hooks.stop = [&] { return control.cancelled(); };
+    if (settings.shard.count > 1)
+        hooks.keep = [&](const fs::path& file) {
+            return InShard(file, settings.startFolder, settings.shard);
+        };
     hooks.unreadable = [&](const fs::path& folder, int error) {
         ++summary.failed;
         ++summary.unreadableFolders;
@@ -66,6 +82,8 @@ std::vector<fs::path> Search(const Command& command, const std::vector<fs::path>
             SearchFolder(command, input, hooks, files);
     }
     if (inputs.size() > 1) DropRepeats(files);
+    // A file named itself is not searched for: the search's hook did not see it.
+    KeepShard(files, settings.startFolder, settings.shard);
     return files;
 }
 
@@ -84,7 +102,7 @@ RunSummary ConvertTree(const Command& command, const std::vector<fs::path>& inpu
         fs::remove(settings.settingsRunScript, ec);
     }
     Notify([&] { observer.searchStarted(); });
-    std::vector<fs::path> files = Search(command, inputs, control, observer, summary);
+    std::vector<fs::path> files = Search(command, inputs, settings, control, observer, summary);
     Notify([&] { observer.searchEnded(files.size()); });
 
     const bool defer = command.decompress && !settings.scriptFolder.empty() && !settings.dryRun;

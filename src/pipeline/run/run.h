@@ -2,6 +2,7 @@
 
 #include "brightness.h"
 #include "command.h"
+#include "shard.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -158,10 +159,18 @@ struct RunSettings {
     std::filesystem::path programFolder;
     // Lists what a run would write (Outcome::WouldWrite), writing and deleting nothing.
     bool dryRun = false;
+    // Archive runs (output_tree.h, shard.h): pictures and side files below outputDir at
+    // each input's place relative to startFolder (empty: beside the inputs); only this
+    // process's share of the listed files; the inputs taken as the files themselves.
+    std::filesystem::path outputDir;
+    std::filesystem::path startFolder;
+    Shard shard;
+    bool inputsAreFiles = false;
 };
 
 // Runs any command over the tree below start: converts, or decompresses. Does not reset
-// control. Throws IoError only when a script it must write cannot be written.
+// control. Throws IoError only when a script it must write cannot be written, or when
+// the output folder and the start folder lie inside one another.
 RunSummary ConvertTree(const Command& command, const std::filesystem::path& start,
                        const RunSettings& settings, RunControl& control, RunObserver& observer);
 // The same over several inputs, in their order: a folder's tree, or a file named itself

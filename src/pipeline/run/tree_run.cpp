@@ -1,5 +1,6 @@
 #include "tree_run.h"
 
+#include "errors.h"
 #include "find_files.h"
 #include "incomplete_marker.h"
 #include "label_side_file.h"
@@ -7,7 +8,9 @@
 #include "recognise.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace halvorin {
@@ -24,6 +27,13 @@ Outcome Worse(Outcome first, Outcome then) {
     return then == Outcome::PassedOver ? first : then;
 }
 
+// A file the user listed must be there: a missing one is a failure, not "no product".
+void RequireFile(const fs::path& input) {
+    struct stat st {};
+    if (::stat(input.c_str(), &st) != 0) throw IoError(input, errno);
+    if (S_ISDIR(st.st_mode)) throw IoError(input, EISDIR);
+}
+
 bool MatchesAnyMask(const Command& command, const fs::path& input) {
     const std::string name = input.filename().string();
     return std::any_of(command.masks.begin(), command.masks.end(),
@@ -36,6 +46,9 @@ TreeRun::TreeRun(const Command& command, std::vector<fs::path> files, const RunS
                  RunControl& control, RunObserver& observer)
     : command_(command), files_(std::move(files)),
       defer_(command.decompress && !settings.scriptFolder.empty()), dryRun_(settings.dryRun),
+      listed_(settings.inputsAreFiles),
+      output_(settings.outputDir.empty() ? OutputTree()
+                                         : OutputTree(settings.startFolder, settings.outputDir)),
       queued_(files_.size()), control_(control), observer_(observer) {}
 
 void TreeRun::run(unsigned jobs) {
@@ -105,6 +118,7 @@ void TreeRun::convertOne(Worker& worker, std::size_t index) noexcept {
     const Command* product = &command_;
     try {
         std::optional<Specificity> score;
+        if (listed_) RequireFile(input);
         if (!chooseProduct(worker, input, outcome, product, score)) return settle(outcome);
         Notify([&] { observer_.fileStarted({input, index + 1, files_.size()}); });
         worker.raw.setSizeCap(product->maxInputSize);
@@ -158,7 +172,7 @@ bool TreeRun::chooseProduct(Worker& worker, const fs::path& input, FileOutcome& 
 // converts it at once, as the second pass would, so that one run gives the pictures.
 void TreeRun::convertDecompressed(Worker& worker, const Command& pass, const fs::path& input,
                                   FileOutcome& outcome) {
-    const fs::path image = ReplaceExtension(input, pass.decompressesTo);
+    const fs::path image = output_.place(ReplaceExtension(input, pass.decompressesTo));
     recordName(image);
     const Command* product = nullptr;
     FileOutcome converted{image, Outcome::PassedOver, {}, {}, {}};
@@ -186,12 +200,12 @@ bool TreeRun::decompressOne(Worker& worker, const Command& command, std::size_t 
                             FileOutcome& outcome) {
     const fs::path& input = files_[index];
     DecodeContext context = contextFor(worker, input, RunOptions{}, kFormatBmp);
-    if (command.writeSideFiles && !dryRun_ && !nameExists(LabelPath(input))) {
+    if (command.writeSideFiles && !dryRun_ && !nameExists(output_.place(LabelPath(input)))) {
         command.writeSideFiles(input, context);
-        recordName(LabelPath(input));
+        recordName(output_.place(LabelPath(input)));
     }
     for (const std::string& ext : command.doneWhenExists) {
-        const fs::path done = ReplaceExtension(input, ext);
+        const fs::path done = output_.place(ReplaceExtension(input, ext));
         if (!nameExists(done)) continue;
         outcome.output = done;
         outcome.outcome = Outcome::AlreadyDone;
@@ -206,7 +220,7 @@ bool TreeRun::decompressOne(Worker& worker, const Command& command, std::size_t 
     const std::string& to = !command.decompressesTo.empty() || command.doneWhenExists.empty()
                                 ? command.decompressesTo
                                 : command.doneWhenExists.front();
-    const fs::path image = to.empty() ? fs::path() : ReplaceExtension(input, to);
+    const fs::path image = to.empty() ? fs::path() : output_.place(ReplaceExtension(input, to));
     outcome.output = image;
     if (dryRun_) {
         outcome.outcome = Outcome::WouldWrite;

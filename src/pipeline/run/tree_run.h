@@ -9,6 +9,8 @@
 #include "deletion_gate.h"
 #include "file_access.h"
 #include "folder_names.h"
+#include "mirrored_files.h"
+#include "output_tree.h"
 #include "picture_encoder.h"
 #include "rawdata.h"
 #include "run.h"
@@ -120,12 +122,15 @@ class TreeRun {
     const std::vector<std::filesystem::path> files_;
     const bool defer_;
     const bool dryRun_;
+    const bool listed_;        // the files were listed by the user, not found by a search
+    const OutputTree output_;  // where pictures and side files go
     std::vector<char> queued_; // one flag per file; each written by one worker only
     RunControl& control_;
     RunObserver& observer_;
     std::mutex namesMutex_;
     FolderNames names_{true};
-    DiskFiles disk_{names_}; // what every decode of this run reads and writes through
+    DiskFiles disk_{names_};               // what every decode of this run reads and writes through
+    MirroredFiles placed_{disk_, output_}; // the same, its side files placed by output_
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
     std::atomic<unsigned> threadsAlive_{0};

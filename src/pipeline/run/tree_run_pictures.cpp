@@ -48,7 +48,7 @@ const PlannedPicture* FirstIncomplete(const std::vector<PlannedPicture>& planned
 // The pictures the switched-on formats ask for, as they stand beside the file now.
 std::vector<PlannedPicture> TreeRun::plan(const Command& command, const fs::path& input,
                                           const RunOptions& options) {
-    const fs::path base = command.outputBase ? command.outputBase(input) : input;
+    const fs::path base = output_.place(command.outputBase ? command.outputBase(input) : input);
     std::vector<PlannedPicture> planned;
     for (const Format& format : kFormats) {
         if (!(options.*format.enabled)) continue;
@@ -57,7 +57,7 @@ std::vector<PlannedPicture> TreeRun::plan(const Command& command, const fs::path
             continue;
         // A command's own output base is used whole: a dot in it is not an extension.
         const fs::path picture = command.outputBase ? fs::path(base.string() + std::string(ext))
-                                                    : ReplaceExtension(input, ext);
+                                                    : ReplaceExtension(base, ext);
         PictureState state = PictureState::Missing;
         if (nameExists(picture))
             state =
@@ -132,7 +132,7 @@ bool TreeRun::convertInto(Worker& worker, const Command& command, const fs::path
                           const RunOptions& options, Specificity score,
                           std::vector<PlannedPicture>& planned, std::size_t target,
                           FileOutcome& outcome) {
-    const fs::path base = command.outputBase ? command.outputBase(input) : input;
+    const fs::path base = output_.place(command.outputBase ? command.outputBase(input) : input);
     WantedPicture& picture = planned[target].wanted;
     std::optional<DecodeResult> decoded =
         decode(worker, command, input, base, options, planned[target].format);
@@ -179,6 +179,7 @@ bool TreeRun::convertInto(Worker& worker, const Command& command, const fs::path
 // is on disk before the picture takes its name.
 bool TreeRun::save(Worker& worker, const Bitmap& bitmap, const Command& command,
                    const fs::path& picture, std::uint8_t code, bool flush, bool complete) {
+    output_.makeFolders(picture);
     if (!complete) {
         WriteMarker(picture, kEndsEarly);
         recordName(MarkerPath(picture));
@@ -220,7 +221,7 @@ DecodeContext TreeRun::contextFor(Worker& worker, const fs::path& base, const Ru
                                   std::uint8_t format) {
     DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
     context.companions = &worker.companions;
-    context.files = &disk_;
+    context.files = &placed_;
     context.cancel = &control_.cancelFlag();
     // The mode belongs to the stretch: with the stretch off every range is min..max.
     context.stretchMode = options.stretch ? options.stretchMode : StretchMode::MinMax;
