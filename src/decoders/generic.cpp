@@ -186,7 +186,9 @@ DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     DecodeResult result;
     result.rows = drawn.rows;
     result.complete = drawn.complete;
-    if (label.labelBytes > 0 && array.file == input)
+    // A FITS header is no text label: no copy of it (its name would be the .lbl a PDS3
+    // label of the same file may hold).
+    if (label.labelBytes > 0 && array.file == input && label.format != "FITS")
         WriteSideFile(context, LabelPath(input), LabelBytes(context.raw, label.labelBytes));
     result.files = Proofs(input, context.raw, data, label);
     if (context.stored) StoreArray(array, data.data(), data.count(), *context.stored);

@@ -36,9 +36,7 @@ const Case kCases[] = {
     {"pds3/mer_navcam_rad/1N546228391RADCYELP0684L0M1.IMG", 0, ""},
     {"pds3/mer_hazcam_edr/1F483288473EFFCMUFP1214L0M1.IMG", 0, ""},
     {"pds4/msl_mastcam_3d/3778ml1037770010808163i01_dxxx.xml", 0, ""},
-    {"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.xml", 0, ""},
     {"pds4/hyb2_tir/hyb2_tir_20180629_075501_l1.xml", 0, ""},
-    {"pds4/tgo_cassis_pan_cropped/MY36_015782_024_0_PAN_cropped.xml", 0, ""},
     {"vicar/voyager2_raw_eol/C2069302_RAW.IMG", 0, ""},
     {"vicar/cassini_iss_prefix/y2.vic", 0, ""},
     {"vicar/cassini_iss_prefix/n1294639770.011-091050.vic", 0, ""},
@@ -159,11 +157,14 @@ TEST_P(LabelDecides, ValuesWhereTheLabelPutsThem) {
     const std::size_t size = PlainDisk().read(raw, input, std::size_t{1} << 30);
     const RasterLabel label = DescribeRaster({input, raw, size, PlainDisk()});
     const RasterArray& a = label.arrays.front();
+    RawData other;
+    const RawData& data = a.file == input ? raw : other;
+    if (a.file != input) PlainDisk().read(other, a.file, std::size_t{1} << 30);
     EXPECT_EQ(d.offset, a.offset);
     EXPECT_EQ(d.lineBytes, a.lineBytes());
     for (std::size_t i = 0; i < d.firstValues.size(); ++i)
         EXPECT_EQ(d.firstValues[i],
-                  StoredValue(raw.data() + ValuePosition(a, 0, 0, static_cast<int>(i)), a.element,
+                  StoredValue(data.data() + ValuePosition(a, 0, 0, static_cast<int>(i)), a.element,
                               a.order))
             << "sample " << i;
 }
@@ -187,6 +188,20 @@ const Described kDescribed[] = {
     // the cube (151 x 5 bytes) is exactly what follows its END line. GDAL reads the label's
     // last bytes as the first pixels.
     {"isis3/lunar_orbiter_isis2/3133_h1_cropped.cub", 5735, 151, {90, 67, 72, 89}},
+    // The PDS4 label shows the FITS image "Right to Left" and "Bottom to Top": the
+    // picture's first line is the file's last, read from its last sample. GDAL honours
+    // only the vertical direction. (Its PDS3 label says RIGHT.)
+    {"pds4/near_msi_cif/m0154651923f6_2p_cif_gbl.xml",
+     11520,
+     537 * 4,
+     {0.05242129787802696, 0.0484878271818161, 0.04905388504266739, 0.0538770854473114}},
+    // Axes Sample (500) then Line (3), "Last Index Fastest": ISIS, which cropped the file,
+    // reads it as 3 lines of 500 samples, one after the other; GDAL column by column.
+    {"pds4/tgo_cassis_pan_cropped/MY36_015782_024_0_PAN_cropped.xml",
+     0,
+     500 * 4,
+     {-3.4028234663852886e+38, -3.4028234663852886e+38, -3.4028234663852886e+38,
+      -3.4028234663852886e+38}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, LabelDecides, testing::ValuesIn(kDescribed));
