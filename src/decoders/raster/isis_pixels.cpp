@@ -45,6 +45,8 @@ IsisPixels IsisSpecials(Element element) {
     case Element::F64:
         p.specialsBelow = IsisNullDouble();
         break;
+    case Element::U64: // no ISIS pixel type
+    case Element::S64:
     case Element::VaxF32:
     case Element::VaxD64:
         break;

@@ -25,6 +25,8 @@ StoredImage::Kind KindOf(Element e) {
     case Element::F32:
     case Element::VaxF32:
         return StoredImage::Kind::F32;
+    case Element::U64: // beyond what a double holds exactly only past 2^53
+    case Element::S64:
     case Element::F64:
     case Element::VaxD64:
         return StoredImage::Kind::F64;
