@@ -186,9 +186,10 @@ struct Command {
     // with it, each through the deletion gate on its own proof.
     bool deletesFilesRead = false;
     // Its names are common ones (*.dat, *.img) that archive trees also give tables and
-    // detached data files: in its own run, a file its recogniser refuses, or that is the
-    // data file of a label beside it (ownsCompanion), is passed over with the reason
-    // rather than reported as another product's.
+    // detached data files: in its own run, a file its recogniser refuses is decoded all the
+    // same, so that the decoder names why it holds no image (NotAnImage: passed over), and
+    // the data file of a label beside it (ownsCompanion) is passed over; neither is
+    // reported as another product's. Refused files are never deleted.
     bool passesOverStrangers = false;
     // Second passes remove the first pass's script from the settings folder.
     bool deletesRunScript = false;

@@ -90,12 +90,10 @@ void TreeRun::writePictures(Worker& worker, const Command& command, const fs::pa
             const auto& read = worker.head.identity();
             if (read && read->size > command.maxInputSize)
                 throw TooLargeError(input, read->size, command.maxInputSize);
-            if (*score == kNotThis && command.recognise) {
-                if (!command.passesOverStrangers) return refuse(command, input, outcome);
-                outcome.outcome = Outcome::PassedOver;
-                outcome.detail = "it holds no image the command reads";
-                return;
-            }
+            // A command that passes strangers over lets its decoder say why the file
+            // holds no image (NotAnImage): a table, no label, a label copy.
+            if (*score == kNotThis && command.recognise && !command.passesOverStrangers)
+                return refuse(command, input, outcome);
         }
         if (dryRun_) {
             outcome.outcome = Outcome::WouldWrite;
