@@ -5,6 +5,7 @@
 #include "label_number.h"
 #include "pds3_values.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -59,18 +60,10 @@ void PlaceCube(const RasterSource& source, const PdsLabel& label, std::string_vi
     }
     array.file = source.input;
     out.labelBytes = label.length();
-    if (offset >= out.labelBytes) return;
-    // A cube cut down by a tool that rewrote its label but not its pointer: the values
-    // follow the label and fill the file's rest exactly. Anything else is a label that
-    // points into itself.
-    const std::uint64_t rest = source.size > out.labelBytes ? source.size - out.labelBytes : 0;
-    if (rest == static_cast<std::uint64_t>(array.totalBytes())) {
-        array.offset = out.labelBytes;
-        return;
-    }
-    throw DecodeError(source.input, "the cube's values would start at byte " +
-                                        std::to_string(offset) + ", inside its own label of " +
-                                        std::to_string(out.labelBytes) + " bytes");
+    // Values never share bytes with the label's text: a pointer into it (a cube cut down
+    // by a tool that rewrote its label but not its pointer) means the values follow the
+    // label, as the PDS3 reader takes them. A copy of the label alone then holds none.
+    array.offset = std::max<std::uint64_t>(offset, out.labelBytes);
 }
 
 } // namespace halvorin

@@ -213,15 +213,6 @@ std::optional<RasterArray> Describe(const RasterSource& source, const PdsLabel& 
     return a;
 }
 
-// The label copies written beside attached-label files (ours and the archives' own .lbl):
-// named .lbl, their pointers place the image in the file itself, past its end.
-bool IsLabelCopy(const RasterSource& source, const RasterLabel& label) {
-    if (Upper(source.input.extension().string()) != ".LBL") return false;
-    return std::all_of(label.arrays.begin(), label.arrays.end(), [&](const RasterArray& a) {
-        return a.file == source.input && a.offset >= source.size;
-    });
-}
-
 } // namespace
 
 bool LooksLikePds3(const std::uint8_t* head, std::size_t count) {
@@ -243,8 +234,6 @@ std::optional<RasterLabel> ReadPds3Raster(const RasterSource& source) {
         if (auto a = Describe(source, label, scope, kind)) result.arrays.push_back(std::move(*a));
     }
     if (result.arrays.empty()) throw NotAnImage(source.input, "its PDS3 label describes no image");
-    if (IsLabelCopy(source, result))
-        throw NotAnImage(source.input, "a copy of a label whose image is not in it");
     std::uint64_t first = source.size;
     for (const RasterArray& a : result.arrays) {
         if (a.file == source.input)
