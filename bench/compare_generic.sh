@@ -59,7 +59,8 @@ out, listing = sys.argv[1], sys.argv[2]
 png = gdal.GetDriverByName("PNG")
 mem = gdal.GetDriverByName("MEM")
 for n, path in enumerate(open(listing).read().split()):
-    band = gdal.Open(path).GetRasterBand(1)
+    ds = gdal.Open(path)  # the band is the dataset's: it must stay referenced
+    band = ds.GetRasterBand(1)
     values = band.ReadAsArray()
     scale, offset = band.GetScale() or 1.0, band.GetOffset() or 0.0
     nodata = band.GetNoDataValue()
