@@ -82,6 +82,17 @@ TEST(IsisRaster, DescribesATiledCubeWithItsScaleAndSpecials) {
     EXPECT_GT(label->labelBytes, 0u);
 }
 
+// A pointer into the label's own text (a label rewritten longer than the StartByte it
+// kept): the values follow the label, never its text.
+TEST(IsisRaster, ValuesNeverStartInsideTheLabel) {
+    test::TempDir dir;
+    const auto label = ReadRasterFile(
+        ReadIsisRaster, WriteCube(dir, Edited({{"StartByte   = 1025", "StartByte   = 5"}})));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->arrays.at(0).offset, label->labelBytes);
+    EXPECT_GT(label->labelBytes, 4u);
+}
+
 struct TypeCase {
     const char* type;
     const char* order;
@@ -168,7 +179,6 @@ TEST(IsisRaster, DamagedAndHostileLabelsAreRefusedWithTheirReason) {
         {"huge tiles", {{"TileLines   = 2", "TileLines   = 9000000"}}, "tiles"},
         {"no StartByte", {{"    StartByte   = 1025\n", ""}}, "StartByte"},
         {"StartByte zero", {{"StartByte   = 1025", "StartByte   = 0"}}, "StartByte"},
-        {"values inside the label", {{"StartByte   = 1025", "StartByte   = 5"}}, "inside"},
         {"StartByte not a number", {{"StartByte   = 1025", "StartByte   = lots"}}, "StartByte"},
         {"offset past any file",
          {{"StartByte   = 1025", "StartByte   = 99999999999999"}},
