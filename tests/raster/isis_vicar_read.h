@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "file_access.h"
 #include "raster_readers.h"
+#include "raster_test_support.h"
 #include "rawdata.h"
 
 #include <cctype>
@@ -11,18 +12,6 @@
 #include <string>
 
 namespace halvorin::test {
-
-using RasterReader = std::optional<RasterLabel> (*)(const RasterSource&);
-
-// What a reader makes of the file on disk, as the run hands it over.
-inline std::optional<RasterLabel> ReadRasterFile(RasterReader reader,
-                                                 const std::filesystem::path& path) {
-    RawData raw;
-    ReadRawFile(raw, path);
-    DiskFiles files;
-    const RasterSource source{path, raw, raw.count(), files};
-    return reader(source);
-}
 
 // The refusal's text: a DecodeError's reason naming the input, or the keyword and value
 // of a LabelValueError. Empty when the reader described the file; anything else thrown
