@@ -24,6 +24,7 @@
 
 #include "bitmap.h"
 #include "command.h"
+#include "deflate_floor.h"
 #include "picture.h"
 #include "picture_encoder.h"
 #include "real_corpus.h"
@@ -126,6 +127,7 @@ class FaultWatch : public halvorin::RunObserver {
 
 struct Row {
     std::vector<double> runMs, pairMs, encodeMs, cpuRatio, wallRatio, faults, steadyFaults;
+    std::vector<double> floorRatio; // run CPU / libdeflate alone on the filtered rows (PNG)
     std::size_t files = 0;
     std::size_t bytes = 0;
 };
@@ -164,10 +166,13 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
         return;
     }
     halvorin::PictureEncoder encoder;
+    halvorin::bench::DeflateFloor deflateFloor;
     Row row;
     row.files = capture.pictures();
-    for (std::size_t k = 0; k < capture.pictures(); ++k)
+    for (std::size_t k = 0; k < capture.pictures(); ++k) {
         row.bytes += encoder.encode(capture.picture(k), format, command.gifReduction).size();
+        if (format == halvorin::kFormatPng) deflateFloor.add(capture.picture(k));
+    }
 
     const auto perFile = static_cast<double>(row.files);
     for (int round = 0; round < rounds; ++round) {
@@ -180,6 +185,11 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
         for (std::size_t k = 0; k < capture.pictures(); ++k)
             encoder.encode(capture.picture(k), format, command.gifReduction);
         const Sample encode = Now() - e0;
+        if (format == halvorin::kFormatPng) {
+            const Sample f0 = Now();
+            deflateFloor.compressAll();
+            row.floorRatio.push_back(run.cpu / (Now() - f0).cpu);
+        }
         row.runMs.push_back(1000 * run.wall / perFile);
         if (pairs) row.pairMs.push_back(1000 * pair.wall / perFile);
         row.encodeMs.push_back(1000 * encode.wall / perFile);
@@ -190,9 +200,10 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
     }
     const double runMs = Median(row.runMs);
     const double pairMs = pairs ? Median(row.pairMs) : runMs; // a blank pair reads as 1 x
-    std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %7.1f %7.2f %11zu\n",
+    const double floorRatio = row.floorRatio.empty() ? 0 : Median(row.floorRatio);
+    std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %7.3f %7.1f %7.2f %11zu\n",
                 name.c_str(), row.files, 1000 / runMs, 1000 / pairMs, runMs / pairMs, runMs,
-                Median(row.encodeMs), Median(row.wallRatio), Median(row.cpuRatio),
+                Median(row.encodeMs), Median(row.wallRatio), Median(row.cpuRatio), floorRatio,
                 Median(row.faults), Median(row.steadyFaults), row.bytes);
     std::fflush(stdout);
 }
@@ -242,12 +253,13 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%d rounds; files/s with --jobs 1 and 2, ms per file with --jobs 1 and for "
-                "encoding alone (wall clock), run / encoding alone (wall, cpu), minor page faults "
+                "encoding alone (wall clock), run / encoding alone (wall, cpu), run / libdeflate "
+                "alone on the filtered rows (cpu, PNG only), minor page faults "
                 "per file (whole run; after the first file), picture bytes\n",
                 rounds);
-    std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %7s %7s %11s\n", "command format", "files",
-                "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x", "faults", "steady",
-                "bytes");
+    std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %7s %7s %7s %11s\n", "command format",
+                "files", "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x", "floor x",
+                "faults", "steady", "bytes");
     if (!corpora.empty()) {
         for (const auto& [id, folder] : corpora) {
             const halvorin::Command* command = halvorin::FindCommand(id);
