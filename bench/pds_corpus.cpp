@@ -4,7 +4,8 @@
 // 1024 x 1536 MOC strips with aligned equals signs and ^IMAGE, Giotto 512 x 512 16-bit
 // detached pairs, Magellan 2048-byte labels before 1024 x 1024 tiles, MESSENGER
 // 1024 x 1024 12-bit MSB frames. Pixels show a lit disc with texture and sensor noise,
-// so the pictures compress like real frames.
+// so the pictures compress like real frames. Labels name their mission and instrument,
+// as the archives' do and the commands require.
 //
 //   pds_corpus FOLDER COUNT
 #include <algorithm>
@@ -76,7 +77,8 @@ std::string Name(const char* pattern, int i) {
 void Pathfinder(const fs::path& folder, std::mt19937& random, int i) {
     Bytes bytes = Text(
         "PDS_VERSION_ID = PDS3\r\nRECORD_TYPE = FIXED_LENGTH\r\nRECORD_BYTES = 512\r\n"
-        "LABEL_RECORDS = 4\r\nOBJECT = IMAGE\r\n LINES = 256\r\n LINE_SAMPLES = 256\r\n"
+        "LABEL_RECORDS = 4\r\nMISSION_NAME = \"MARS PATHFINDER\"\r\nINSTRUMENT_NAME = "
+        "\"IMAGER FOR MARS PATHFINDER\"\r\nOBJECT = IMAGE\r\n LINES = 256\r\n LINE_SAMPLES = 256\r\n"
         " SAMPLE_TYPE = MSB_UNSIGNED_INTEGER\r\n SAMPLE_BITS = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n",
         2048);
     AppendWordsMsb(bytes, Scene(random, 256, 256), 4095);
@@ -87,7 +89,10 @@ void Mgs(const fs::path& folder, std::mt19937& random, int i) {
     Bytes bytes = Text(
         "PDS_VERSION_ID               = PDS3\r\nRECORD_TYPE                  = FIXED_LENGTH\r\n"
         "RECORD_BYTES                 = 1024\r\nLABEL_RECORDS                = 2\r\n"
-        "^IMAGE                       = 3\r\nOBJECT                       = IMAGE\r\n"
+        "^IMAGE                       = 3\r\n"
+        "MISSION_NAME                 = \"MARS GLOBAL SURVEYOR\"\r\n"
+        "INSTRUMENT_NAME              = \"MARS ORBITER CAMERA\"\r\n"
+        "OBJECT                       = IMAGE\r\n"
         "  LINES                      = 1536\r\n  LINE_SAMPLES               = 1024\r\n"
         "  SAMPLE_TYPE                = UNSIGNED_INTEGER\r\n  SAMPLE_BITS                = 8\r\n"
         "END_OBJECT                   = IMAGE\r\nEND\r\n",
@@ -126,6 +131,7 @@ void Messenger(const fs::path& folder, std::mt19937& random, int i) {
     Bytes bytes = Text(
         "PDS_VERSION_ID       = PDS3\r\nRECORD_TYPE          = FIXED_LENGTH\r\n"
         "RECORD_BYTES         = 2048\r\nFILE_RECORDS         = 1026\r\n^IMAGE               = 3\r\n"
+        "MISSION_NAME         = MESSENGER\r\nINSTRUMENT_ID        = MDIS\r\n"
         "OBJECT = IMAGE\r\n  LINES        = 1024\r\n  LINE_SAMPLES = 1024\r\n"
         "  SAMPLE_TYPE  = MSB_UNSIGNED_INTEGER\r\n  SAMPLE_BITS  = 16\r\nEND_OBJECT = "
         "IMAGE\r\nEND\r\n",

@@ -128,6 +128,7 @@ class FaultWatch : public halvorin::RunObserver {
 struct Row {
     std::vector<double> runMs, pairMs, encodeMs, cpuRatio, wallRatio, faults, steadyFaults;
     std::vector<double> floorRatio; // run CPU / libdeflate alone on the filtered rows (PNG)
+    std::vector<double> floorMs;    // libdeflate alone, CPU ms per picture
     std::size_t files = 0;
     std::size_t bytes = 0;
 };
@@ -188,7 +189,9 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
         if (format == halvorin::kFormatPng) {
             const Sample f0 = Now();
             deflateFloor.compressAll();
-            row.floorRatio.push_back(run.cpu / (Now() - f0).cpu);
+            const double floorCpu = (Now() - f0).cpu;
+            row.floorRatio.push_back(run.cpu / floorCpu);
+            row.floorMs.push_back(1000 * floorCpu / perFile);
         }
         row.runMs.push_back(1000 * run.wall / perFile);
         if (pairs) row.pairMs.push_back(1000 * pair.wall / perFile);
@@ -201,10 +204,12 @@ void Measure(const halvorin::Command& command, std::uint8_t format, const fs::pa
     const double runMs = Median(row.runMs);
     const double pairMs = pairs ? Median(row.pairMs) : runMs; // a blank pair reads as 1 x
     const double floorRatio = row.floorRatio.empty() ? 0 : Median(row.floorRatio);
-    std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %7.3f %7.1f %7.2f %11zu\n",
+    const double floorMs = row.floorMs.empty() ? 0 : Median(row.floorMs);
+    std::printf("  %-26s %6zu %8.1f %8.1f %6.2f %8.2f %8.2f %7.3f %7.3f %8.2f %7.3f %7.1f %7.2f "
+                "%11zu\n",
                 name.c_str(), row.files, 1000 / runMs, 1000 / pairMs, runMs / pairMs, runMs,
-                Median(row.encodeMs), Median(row.wallRatio), Median(row.cpuRatio), floorRatio,
-                Median(row.faults), Median(row.steadyFaults), row.bytes);
+                Median(row.encodeMs), Median(row.wallRatio), Median(row.cpuRatio), floorMs,
+                floorRatio, Median(row.faults), Median(row.steadyFaults), row.bytes);
     std::fflush(stdout);
 }
 
@@ -254,12 +259,13 @@ int main(int argc, char** argv) {
 
     std::printf("%d rounds; files/s with --jobs 1 and 2, ms per file with --jobs 1 and for "
                 "encoding alone (wall clock), run / encoding alone (wall, cpu), run / libdeflate "
-                "alone on the filtered rows (cpu, PNG only), minor page faults "
+                "alone on the filtered rows (cpu ms per picture, run cpu / it; PNG only), minor "
+                "page faults "
                 "per file (whole run; after the first file), picture bytes\n",
                 rounds);
-    std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %7s %7s %7s %11s\n", "command format",
-                "files", "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x", "floor x",
-                "faults", "steady", "bytes");
+    std::printf("  %-26s %6s %8s %8s %6s %8s %8s %7s %7s %8s %7s %7s %7s %11s\n", "command format",
+                "files", "files/s", "jobs 2", "x", "run ms", "enc ms", "wall x", "cpu x",
+                "floor ms", "floor x", "faults", "steady", "bytes");
     if (!corpora.empty()) {
         for (const auto& [id, folder] : corpora) {
             const halvorin::Command* command = halvorin::FindCommand(id);
