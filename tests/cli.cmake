@@ -13,8 +13,6 @@ halvorin_test(archive_cli_tests SOURCES cli/cli_archive_test.cpp cli/cli_archive
               LIBS halvorin_cli_lib)
 add_dependencies(archive_cli_tests halvorin-cli)
 halvorin_test(archive_scheduler_tests SOURCES cli/archive_scheduler_test.cpp)
-target_compile_definitions(archive_scheduler_tests PRIVATE
-  HALVORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(archive_scheduler_tests halvorin-cli)
 # Two full runs of two thousand files on a shared machine: more than ctest's usual bound.
 set_tests_properties(archive_scheduler_tests PROPERTIES TIMEOUT 900)

@@ -48,7 +48,7 @@ halvorin_test(sixteen_bit_png_tests
 halvorin_test(recognise_all_tests
   SOURCES decoders/recognise_all_test.cpp decoders/recognise_product_test.cpp imq/test_encoder.cpp
   LIBS halvorin_decoders halvorin_imq)
-halvorin_test(deletion_sweep_tests SHARDS 4
+halvorin_test(deletion_sweep_tests SHARDS 6
   SOURCES decoders/deletion_sweep_test.cpp decoders/format_deletion_sweep_test.cpp
           decoders/sweep_labels.cpp decoders/sweep_mutations.cpp
           decoders/sweep_run.cpp decoders/sweep_samples.cpp imq/test_encoder.cpp

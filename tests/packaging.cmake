@@ -1,7 +1,5 @@
 # The installation: manual pages against the programs, the bash completion, cmake --install.
-set(packaging_definitions
-  HALVORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  HALVORIN_VERSION="${PROJECT_VERSION}")
+set(packaging_definitions HALVORIN_VERSION="${PROJECT_VERSION}")
 
 halvorin_test(man_page_tests
   SOURCES

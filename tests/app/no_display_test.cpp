@@ -1,5 +1,7 @@
 // Started where no window can open, the program says so in one line, in German and English,
 // names halvorin-cli, and ends with status 1 instead of Qt's abort.
+#include "test_locations.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -24,7 +26,9 @@ TEST(NoDisplay, TheProgramPointsToTheCliAndEndsWithStatusOne) {
         if (c.display) environment.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(HALVORIN_BINARY_DIR "/bin/halvorin"), c.arguments);
+        program.start(
+            QString::fromStdString((halvorin::test::BinaryDir() / "bin/halvorin").string()),
+            c.arguments);
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);

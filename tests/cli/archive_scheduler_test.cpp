@@ -2,6 +2,7 @@
 // single-node Slurm, or GNU parallel where slurmd cannot run) against one single run:
 // the same pictures, each file converted by exactly one shard, the archive untouched.
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace halvorin {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kCli = HALVORIN_BINARY_DIR "/bin/halvorin-cli";
+const std::string kCli = (halvorin::test::BinaryDir() / "bin/halvorin-cli").string();
 
 // Under AddressSanitizer (a debug build) the same tree in a fifth of the volumes: that
 // run looks for memory errors, the release run for scale.
@@ -110,10 +111,10 @@ TEST(ArchiveOnAScheduler, FourShardsMakeExactlyTheSingleRunsPictures) {
     ASSERT_EQ(
         Shell(kCli + " auto " + archive.string() + " -q --output-dir " + (dir / "one").string()),
         0);
-    const int status =
-        Shell("bash " HALVORIN_SOURCE_DIR "/tests/cli/run_shards.sh " + kCli + ' ' +
-              archive.string() + ' ' + (dir / "four").string() + ' ' + (dir / "logs").string() +
-              ' ' + (dir / "work").string() + " > " + (dir / "note").string() + " 2>&1");
+    const int status = Shell(
+        "bash " + (halvorin::test::SourceDir() / "tests/cli/run_shards.sh").string() + " " + kCli +
+        ' ' + archive.string() + ' ' + (dir / "four").string() + ' ' + (dir / "logs").string() +
+        ' ' + (dir / "work").string() + " > " + (dir / "note").string() + " 2>&1");
     std::ifstream noteFile(dir / "note");
     const std::string note((std::istreambuf_iterator<char>(noteFile)), {});
     if (status == 77) GTEST_SKIP() << note;

@@ -2,6 +2,7 @@
 // lists of hostile names, the JSON stream read by a real parser, shards.
 #include "cli_run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace halvorin::cli {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kCli = HALVORIN_BINARY_DIR "/bin/halvorin-cli";
+const std::string kCli = (halvorin::test::BinaryDir() / "bin/halvorin-cli").string();
 
 // A Galileo frame: label, zero byte, then 800 line records whose pixels are all v.
 std::vector<std::uint8_t> Frame(std::uint8_t v) {

@@ -2,6 +2,7 @@
 #include "cli_run.h"
 #include "pipeline/picture_readers.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST(DescribeProblem, KeptAndRefusedFilesAreWordedOnce) {
 }
 
 TEST(HalvorinCli, ProgramAnswersHelpAndVersion) {
-    const std::string cli = HALVORIN_BINARY_DIR "/bin/halvorin-cli";
+    const std::string cli = (halvorin::test::BinaryDir() / "bin/halvorin-cli").string();
     for (const char* arg : {"--help", "--version", "--list"}) {
         FILE* pipe = ::popen((cli + " " + arg).c_str(), "r");
         ASSERT_NE(pipe, nullptr);

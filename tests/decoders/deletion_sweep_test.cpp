@@ -262,12 +262,13 @@ TEST_P(DeletionSweep, DeletesOnlyWhatItsPictureShowsWhole) {
               << " failing\n";
 }
 
+// Family by family: ctest's shards take every n-th case, and the families differ most in
+// cost (edited numbers run longest), so each shard gets its share of every family.
 std::vector<Param> Params() {
     std::vector<Param> params;
-    for (const std::string& product : SweptProducts())
-        for (Family family : {Family::Whole, Family::Cuts, Family::Numbers, Family::Appended,
-                              Family::Foreign, Family::Guards})
-            params.emplace_back(product, family);
+    for (Family family : {Family::Whole, Family::Cuts, Family::Numbers, Family::Appended,
+                          Family::Foreign, Family::Guards})
+        for (const std::string& product : SweptProducts()) params.emplace_back(product, family);
     return params;
 }
 

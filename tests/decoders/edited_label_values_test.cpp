@@ -3,6 +3,7 @@
 #include "recognise.h"
 #include "run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <algorithm>
 #include <functional>
@@ -34,7 +35,7 @@ struct EditedLabel {
 std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>
 EditedSample(const char* sample, std::string item, std::string keyword) {
     return [=](const std::string& value) -> std::optional<std::vector<std::uint8_t>> {
-        const fs::path path = fs::path(HALVORIN_SAMPLES_DIR) / sample;
+        const fs::path path = halvorin::test::SamplesDir() / sample;
         if (!fs::exists(path)) return std::nullopt;
         std::vector<std::uint8_t> bytes = test::ReadBytes(path);
         std::string edited = keyword + value;

@@ -11,6 +11,7 @@
 #include "run.h"
 #include "second_pass.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <cctype>
 #include <chrono>
@@ -99,7 +100,7 @@ TEST(ImqTwoPasses, RealFilesBecomePicturesEqualToTheReferenceOutput) {
     CopySamples(tree);
 
     // First pass: labels as text and the script.
-    const fs::path program = fs::path(HALVORIN_BINARY_DIR) / "bin";
+    const fs::path program = halvorin::test::BinaryDir() / "bin";
     RunControl control;
     Collect observer;
     const RunSummary pass1 = Pass1WithScript(tree, dir.path(), program, control, observer);
@@ -373,7 +374,7 @@ class ImqTwoPassDeletion : public ::testing::TestWithParam<Passes> {
         RunSettings first;
         if (GetParam() == Passes::Script) {
             first.scriptFolder = scripts;
-            first.programFolder = fs::path(HALVORIN_BINARY_DIR) / "bin";
+            first.programFolder = halvorin::test::BinaryDir() / "bin";
         }
         const RunSummary pass1 =
             ConvertTree(*FindCommand(voyager ? "voyager-pass1" : "viking-orbiter-pass1"), tree,
@@ -396,7 +397,7 @@ class ImqTwoPassDeletion : public ::testing::TestWithParam<Passes> {
 // real file still goes.
 TEST_P(ImqTwoPassDeletion, DeletesOnlyForThePictureOfTheIntactFile) {
     if (!fs::exists(Real())) GTEST_SKIP() << "no sample files at " << Real();
-    if (GetParam() == Passes::Script && !fs::exists(fs::path(HALVORIN_BINARY_DIR) / "bin/pcdcomp"))
+    if (GetParam() == Passes::Script && !fs::exists(halvorin::test::BinaryDir() / "bin/pcdcomp"))
         GTEST_SKIP() << "pcdcomp is not built";
     for (const TwoPassCase& c : kTwoPassCases) {
         if (GetParam() == Passes::Auto && c.betweenPasses) continue;

@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "pds3_label.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ struct SampleCase {
 };
 
 TEST(PdsLabel, RealArchiveLabels) {
-    const fs::path samples = HALVORIN_SAMPLES_DIR;
+    const fs::path samples = halvorin::test::SamplesDir();
     if (!fs::exists(samples / "mgs")) GTEST_SKIP() << "no samples";
     const SampleCase cases[] = {
         {"mgs/FHA01118.IMG", "LINES", 3200},

@@ -2,6 +2,7 @@
 #include "imq.h"
 #include "temp_dir.h"
 #include "test_encoder.h"
+#include "test_locations.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -34,7 +35,7 @@ std::string ReadText(const fs::path& path) {
 
 // Runs the built pcdcomp with stdout and stderr caught in files of `scratch`.
 Outcome RunPcdcomp(const test::TempDir& scratch, const std::vector<std::string>& args) {
-    const std::string program = HALVORIN_BINARY_DIR "/bin/pcdcomp";
+    const std::string program = (halvorin::test::BinaryDir() / "bin/pcdcomp").string();
     const std::string outPath = (scratch / "stdout.txt").string();
     const std::string errPath = (scratch / "stderr.txt").string();
     posix_spawn_file_actions_t actions;

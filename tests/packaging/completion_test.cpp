@@ -3,6 +3,7 @@
 #include "interactive_bash.h"
 #include "shell_run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -21,8 +22,9 @@ using test::RunShell;
 using test::TempDir;
 using ::testing::UnorderedElementsAreArray;
 
-const std::string kCompletion = HALVORIN_SOURCE_DIR "/packaging/completion/halvorin-cli";
-const std::string kBin = HALVORIN_BINARY_DIR "/bin";
+const std::string kCompletion =
+    (halvorin::test::SourceDir() / "packaging/completion/halvorin-cli").string();
+const std::string kBin = (halvorin::test::BinaryDir() / "bin").string();
 const std::string kCli = kBin + "/halvorin-cli";
 
 std::vector<std::string> Lines(const std::string& text) {

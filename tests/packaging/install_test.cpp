@@ -2,6 +2,7 @@
 // each where the desktop, man and bash look for it, and programs that run from there.
 #include "shell_run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,8 +47,9 @@ class Install : public ::testing::Test {
     static void SetUpTestSuite() {
         prefix_ = new TempDir;
         const test::ShellResult result =
-            RunShell(Quoted(HALVORIN_CMAKE_COMMAND) + " --install " + Quoted(HALVORIN_BINARY_DIR) +
-                     " --prefix " + Quoted((*prefix_ / "usr").string()) + " 2>&1");
+            RunShell(Quoted(HALVORIN_CMAKE_COMMAND) + " --install " +
+                     Quoted(halvorin::test::BinaryDir().string()) + " --prefix " +
+                     Quoted((*prefix_ / "usr").string()) + " 2>&1");
         installLog_ = new std::string(result.out);
         installed_ = result.status == 0;
     }
@@ -84,7 +86,7 @@ TEST_F(Install, InstalledProgramsRunFromTheirFolder) {
     const std::string bin = (Prefix() / "bin").string() + "/";
     const test::ShellResult list = RunShell(Quoted(bin + "halvorin-cli") + " --list");
     const test::ShellResult built =
-        RunShell(Quoted(std::string(HALVORIN_BINARY_DIR) + "/bin/halvorin-cli") + " --list");
+        RunShell(Quoted((halvorin::test::BinaryDir() / "bin/halvorin-cli").string()) + " --list");
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, built.out);
     const test::ShellResult version = RunShell(Quoted(bin + "pcdcomp") + " --version");
@@ -112,7 +114,7 @@ TEST_F(Install, ManPagesAreTheBuiltOnesCompressed) {
         const test::ShellResult unpacked = RunShell("gzip -dc " + Quoted(page.string()));
         EXPECT_EQ(unpacked.status, 0);
         const auto built =
-            test::ReadBytes(fs::path(HALVORIN_BINARY_DIR) / "packaging/man" / (name + ".1"));
+            test::ReadBytes(halvorin::test::BinaryDir() / "packaging/man" / (name + ".1"));
         EXPECT_EQ(unpacked.out, std::string(built.begin(), built.end()));
     }
 }

@@ -8,6 +8,7 @@
 #include "pcdcomp.h"
 #include "shell_run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <algorithm>
 #include <fstream>
@@ -30,9 +31,9 @@ using test::Quoted;
 using test::ReadManPage;
 using test::RunShell;
 
-const fs::path kSourcePages = HALVORIN_SOURCE_DIR "/packaging/man";
-const fs::path kBuiltPages = HALVORIN_BINARY_DIR "/packaging/man";
-const std::string kBin = HALVORIN_BINARY_DIR "/bin/";
+const fs::path kSourcePages = halvorin::test::SourceDir() / "packaging/man";
+const fs::path kBuiltPages = halvorin::test::BinaryDir() / "packaging/man";
+const std::string kBin = (halvorin::test::BinaryDir() / "bin").string() + "/";
 
 std::string Output(const std::string& program, const std::string& args) {
     const test::ShellResult result = RunShell(Quoted(kBin + program) + " " + args);

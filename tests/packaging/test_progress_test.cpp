@@ -3,6 +3,7 @@
 // a CI log alike.
 #include "shell_run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 using test::Quoted;
 using test::RunShell;
 
-const std::string kFilter = HALVORIN_SOURCE_DIR "/scripts/test-progress";
+const std::string kFilter = (halvorin::test::SourceDir() / "scripts/test-progress").string();
 
 // What ctest prints for 250 tests, of which #7 fails and #9 is skipped.
 std::string CtestOutput() {

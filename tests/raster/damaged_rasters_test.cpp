@@ -12,6 +12,7 @@
 #include "memory_files.h"
 #include "rawdata.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const fs::path kGeneric = fs::path(HALVORIN_SAMPLES_DIR) / "generic";
+const fs::path kGeneric = halvorin::test::SamplesDir() / "generic";
 
 // The words before a number that sizes, places or counts something, in every label form.
 const char* const kSizeWords[] = {"LINES",

@@ -6,6 +6,7 @@
 #include "raster_readers.h"
 #include "raster_values.h"
 #include "rawdata.h"
+#include "test_locations.h"
 
 #include <cmath>
 #include <gdal.h>
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGeneric = fs::path(HALVORIN_SAMPLES_DIR) / "generic";
+const fs::path kGeneric = halvorin::test::SamplesDir() / "generic";
 
 struct Case {
     const char* file; // under generic/

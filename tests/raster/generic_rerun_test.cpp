@@ -5,6 +5,7 @@
 #include "command.h"
 #include "run.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ RunSummary RunGeneric(const fs::path& root, RunOptions options) {
 }
 
 TEST(GenericRerun, LaterRunsFailOnNothingTheFirstWrote) {
-    const fs::path samples = fs::path(HALVORIN_SAMPLES_DIR) / "generic";
+    const fs::path samples = halvorin::test::SamplesDir() / "generic";
     if (!fs::is_directory(samples)) GTEST_SKIP() << "no samples at " << samples;
     test::TempDir dir;
     fs::copy(samples, dir.path(), fs::copy_options::recursive);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_locations.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -50,10 +52,6 @@ inline void WriteText(const std::filesystem::path& path, std::string_view text) 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::filesystem::path SamplesDir() {
-    return HALVORIN_SAMPLES_DIR;
 }
 
 } // namespace halvorin::test

@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "pds3_label.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST(PdsScopes, RefusalInAScopeNamesTheKeyword) {
 
 // Other missions' archive labels: objects the next readers ask for by path.
 TEST(PdsScopes, RealLabelsOfOtherMissions) {
-    const std::filesystem::path pds3 = std::filesystem::path(HALVORIN_SAMPLES_DIR) / "generic/pds3";
+    const std::filesystem::path pds3 = halvorin::test::SamplesDir() / "generic/pds3";
     if (!std::filesystem::exists(pds3)) GTEST_SKIP() << "no samples";
     const auto read = [&](const char* file) {
         const auto bytes = test::ReadBytes(pds3 / file);

@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "rawdata.h"
 #include "temp_dir.h"
+#include "test_locations.h"
 #include "vicar_items.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(VicarEol, NothingWhereTheLabelSaysOrHoldsNone) {
 }
 
 TEST(VicarEol, RealFiles) {
-    const fs::path samples = HALVORIN_SAMPLES_DIR;
+    const fs::path samples = halvorin::test::SamplesDir();
     if (!fs::exists(samples / "cassini")) GTEST_SKIP() << "no samples";
     struct Case {
         const char* file;
