@@ -138,7 +138,9 @@ Command MarinerRawCommand(std::string id, std::string caption, Target target, st
     c.masks = {std::move(mask)};
     c.target = target;
     c.decode = DecodeMariner;
-    c.nameFilter = HasNumericExtension;
+    c.nameFilter = [](const fs::path& input, FileAccess&) { return HasNumericExtension(input); };
+    // "mme_0*.*" takes every extension: only the numbered ones are frames, whatever the name.
+    c.extensionFilter = HasNumericExtension;
     c.outputBase = MarinerRawOutputBase;
     c.skipPathsContainingExtension = true;
     c.maxInputSize = kMaxMarinerFile;

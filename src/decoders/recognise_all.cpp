@@ -12,7 +12,11 @@ Command RecogniseAllCommand(const std::vector<Command>& products) {
     c.id = "auto";
     c.caption = "Alles &erkennen";
     c.target = Target::Any;
+    // Listed by extension only (AutoMasks): the content decides, never the name's form.
     c.masks = RecognisedMasks(products);
+    c.extensionFilter = [](const std::filesystem::path& input) {
+        return AnyAutoCandidate(Commands(), input);
+    };
     // Asked when the table is complete: the products are Commands() without this one.
     c.choose = [](const std::filesystem::path& input, RawData& head, FileAccess& files) {
         return RecogniseFile(Commands(), input, head, files);

@@ -63,10 +63,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecogniseCase{"CassiniVicar", "N1489034146_2.IMG", CassiniFrame(), {}, "cassini"},
         RecogniseCase{"GalileoVicarWithLineMarkers", "6300r.img", GalileoFrame(), {}, "galileo"},
-        // c*.img is also Magellan's mask, *.img MGS's and MESSENGER's: none of them, but its
-        // VICAR label describes an image for the other missions' readers.
+        // Names are no evidence: a frame is its product's under a name its menu command
+        // skips, or a name of another product's form.
         RecogniseCase{
-            "GalileoUnderANameItsCommandSkips", "c0532.img", GalileoFrame(), {}, "generic"},
+            "GalileoUnderANameItsCommandSkips", "c0532.img", GalileoFrame(), {}, "galileo"},
+        RecogniseCase{"CassiniUnderANeutralName", "frame.img", CassiniFrame(), {}, "cassini"},
+        RecogniseCase{"CassiniUnderGalileosName", "1234r.img", CassiniFrame(), {}, "cassini"},
+        RecogniseCase{"PathfinderUnderANeutralName", "x.IMG", PathfinderFrame(), {}, "pathfinder"},
+        RecogniseCase{"MarinerArchiveUnderALongName",
+                      "mariner9_frame_0001.img",
+                      MarinerFile(false),
+                      {},
+                      "mariner9-pds"},
+        // Mariner 9's and 10's raw frames are alike: a name neither menu command lists
+        // goes to the earlier, which draws it the same.
+        RecogniseCase{
+            "MarinerRawUnderAnyNameWithItsNumber", "frame.017", MarinerFile(true), {}, "mariner10"},
+        RecogniseCase{"VikingDtmUnderANeutralName", "dtm.img", DtmFrame(), {}, "viking-dtm"},
+        RecogniseCase{
+            "LanderChannelUnderALongName", "lander_frame.bb3", kLander, {}, "viking-lander"},
+        RecogniseCase{"GiottoLabelUnderAnyName",
+                      "halley.lbl",
+                      Text(GiottoLabel("MISSION_NAME = GIOTTO")),
+                      {{"HALLEY.IMG", Pattern(6)}},
+                      "giotto"},
         RecogniseCase{"VoyagerCleanedNotMagellan",
                       "c2069302CLEANED.img",
                       VoyagerCleanedFrame(),
