@@ -45,11 +45,7 @@ std::filesystem::path NamedImage(const std::filesystem::path& label, const PdsLa
 
 // A label that names a mission other than Giotto describes another product's image.
 bool NamesOtherMission(const PdsLabel& label) {
-    if (NamesMission(label, "GIOTTO")) return false;
-    for (const char* keyword : {"MISSION_NAME", "SPACECRAFT_NAME", "INSTRUMENT_HOST_NAME",
-                                "INSTRUMENT_HOST_ID", "SPACECRAFT_ID"})
-        if (label.value(keyword)) return true;
-    return false;
+    return !NamesMission(label, "GIOTTO") && NamesAnyMission(label);
 }
 
 } // namespace

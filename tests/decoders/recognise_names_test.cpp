@@ -183,26 +183,32 @@ TEST(RecogniseNames, GenericSamplesStayGenericUnderEveryName) {
         SCOPED_TRACE(entry.path().string());
         EXPECT_EQ(taken, "generic");
         const std::string archive = entry.path().filename().string();
+        // Decoded only in copies: a decode writes side files beside its input.
+        const auto copyAs = [&](const TempDir& dir, const std::string& name) {
+            for (const auto& beside : fs::directory_iterator(entry.path().parent_path()))
+                if (beside.path() != entry.path())
+                    fs::copy_file(beside.path(), dir.path() / beside.path().filename());
+            fs::copy_file(entry.path(), dir / name);
+            return dir / name;
+        };
         bool drawable = true;
         try {
-            DecodeAs(taken, entry.path());
+            const TempDir dir;
+            DecodeAs(taken, copyAs(dir, archive));
         } catch (const DecodeError&) {
             drawable = false;
         }
         for (const std::string& name : {"x1" + Extension(archive), Upper(archive)}) {
             if (name == archive) continue;
             SCOPED_TRACE("as " + name);
-            TempDir dir;
-            for (const auto& beside : fs::directory_iterator(entry.path().parent_path()))
-                if (beside.path() != entry.path())
-                    fs::copy_file(beside.path(), dir.path() / beside.path().filename());
-            fs::copy_file(entry.path(), dir / name);
-            EXPECT_EQ(Recognised(dir / name), taken);
+            const TempDir dir;
+            const fs::path file = copyAs(dir, name);
+            EXPECT_EQ(Recognised(file), taken);
             // Where the file gives no picture (complex values only), it says so by any name.
             if (drawable) {
-                EXPECT_GT(DecodeAs(taken, dir / name), 0);
+                EXPECT_GT(DecodeAs(taken, file), 0);
             } else {
-                EXPECT_THROW(DecodeAs(taken, dir / name), DecodeError);
+                EXPECT_THROW(DecodeAs(taken, file), DecodeError);
             }
         }
         ++swept;
