@@ -134,7 +134,8 @@ TEST(RecogniseNames, EverySampleIsItsProductUnderEveryName) {
 }
 
 // The compressed images made from the format note, under their own names (no first
-// pass's menu command lists them), a neutral one and in capitals.
+// pass's menu command lists them), a neutral one and in capitals; and what their first
+// passes decompress, for the same mission's second pass.
 TEST(RecogniseNames, CompressedImagesAreTakenByTheirLabelsUnderAnyName) {
     const fs::path samples = SamplesOrSkip();
     if (samples.empty()) GTEST_SKIP() << "no samples at " << test::SamplesDir();
@@ -145,8 +146,26 @@ TEST(RecogniseNames, CompressedImagesAreTakenByTheirLabelsUnderAnyName) {
         for (const std::string& name : {archive, std::string("x1.imq"), Upper(archive)}) {
             SCOPED_TRACE(archive + " as " + name);
             TempDir dir;
-            fs::create_symlink(entry.path(), dir / name);
-            EXPECT_EQ(Recognised(dir / name), viking ? "viking-orbiter-pass1" : "voyager-pass1");
+            fs::copy_file(entry.path(), dir / name);
+            const std::string pass1 = viking ? "viking-orbiter-pass1" : "voyager-pass1";
+            EXPECT_EQ(Recognised(dir / name), pass1);
+            // What the first pass leaves is the same mission's second pass's.
+            const Command& first = *FindCommand(pass1);
+            RawData raw;
+            Bitmap bitmap;
+            BrightnessRange range;
+            DecodeContext context{raw, bitmap, range, false, dir / name};
+            first.writeSideFiles(dir / name, context);
+            try {
+                first.decompress(dir / name, context);
+            } catch (const DecodeError&) {
+                continue; // nothing decompressed: no second pass to take
+            }
+            const fs::path image = ReplaceExtension(dir / name, ".xxx");
+            // An empty one (no line decompressed) is nothing to draw, for either.
+            if (fs::exists(image) && fs::file_size(image) > 0) {
+                EXPECT_EQ(Recognised(image), first.secondPass);
+            }
         }
     }
 }
