@@ -35,7 +35,7 @@ bool Listed(const halvorin::Command& command, const fs::path& path) {
     const std::string name = path.filename().string();
     for (const std::string& mask : command.masks)
         if (fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
-            return !command.nameFilter || command.nameFilter(path);
+            return !command.nameFilter || command.nameFilter(path, halvorin::PlainDisk());
     return false;
 }
 

@@ -114,9 +114,10 @@ double TimedRecognition(const halvorin::Command& all, const fs::path& corpus, st
     const double start = Seconds();
     for (const fs::path& file : files) {
         const auto name = file.filename().string();
-        if (std::none_of(all.masks.begin(), all.masks.end(), [&](const std::string& mask) {
-                return halvorin::MatchesMask(name, mask);
-            }))
+        if (std::none_of(
+                all.masks.begin(), all.masks.end(),
+                [&](const std::string& mask) { return halvorin::MatchesMask(name, mask); }) ||
+            (all.extensionFilter && !all.extensionFilter(file)))
             continue;
         ++listed;
         halvorin::RecogniseProduct(halvorin::Commands(), file, head);

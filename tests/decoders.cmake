@@ -46,7 +46,8 @@ halvorin_test(sixteen_bit_png_tests
   SOURCES decoders/sixteen_bit_png_test.cpp pipeline/picture_readers.cpp
   LIBS halvorin_decoders PNG::PNG JPEG::JPEG GIF::GIF)
 halvorin_test(recognise_all_tests
-  SOURCES decoders/recognise_all_test.cpp decoders/recognise_product_test.cpp imq/test_encoder.cpp
+  SOURCES decoders/recognise_all_test.cpp decoders/recognise_product_test.cpp
+          decoders/recognise_names_test.cpp imq/test_encoder.cpp
   LIBS halvorin_decoders halvorin_imq)
 halvorin_test(deletion_sweep_tests SHARDS 6
   SOURCES decoders/deletion_sweep_test.cpp decoders/format_deletion_sweep_test.cpp

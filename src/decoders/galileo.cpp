@@ -59,6 +59,13 @@ std::optional<std::int64_t> DeclaredStart(const RawData& raw) {
     return lblsize + std::int64_t{ScanVicarNumber(raw, "NLB=", window)} * kRecord;
 }
 
+// Whether a VICAR label describes a frame of 800 records of 1000 bytes, read as a
+// recogniser reads (a value the keyword cannot take is no frame, never an error).
+bool DescribesFrame(const RawData& raw) {
+    return VicarNumber(raw, "RECSIZE=") == kRecord && VicarNumber(raw, "NL=") == kSide &&
+           VicarNumber(raw, "NS=") == kSide && VicarNumber(raw, "NBB=") == kPrefix;
+}
+
 // Behind the last record: an end-of-file VICAR label, or zero padding.
 std::uint64_t Trailer(const RawData& raw, std::int64_t imageEnd) {
     const auto end = static_cast<std::uint64_t>(imageEnd);
@@ -117,7 +124,16 @@ Specificity RecogniseGalileo(const FileHead& head) {
         named = Names(VicarWord(raw, "MISSION="), "GALILEO");
     else if (const auto label = TextPdsLabel(raw))
         named = NamesMission(*label, "GALILEO");
-    if (named) return marker ? kNamesInstrument : kNamesMission;
+    if (named) {
+        if (marker) return kNamesInstrument;
+        // Without markers, the frame's layout: a label that describes another (an NIMS
+        // cube's) is no frame of this camera.
+        if (IsVicarLabel(raw)) return DescribesFrame(raw) ? kNamesMission : kNotThis;
+        return head.size >= static_cast<std::uint64_t>(kImageBytes) ? kNamesMission : kNotThis;
+    }
+    // A VICAR or PDS label that does not name Galileo is the other missions' label form:
+    // line markers found by chance in their samples must not take it from them.
+    if (IsVicarLabel(raw) || TextPdsLabel(raw)) return marker ? kFitsLayout : kNotThis;
     // The older frames have a plain text label: their line records give them away, or,
     // where the markers are worn, a file of whole records that holds a full frame.
     const bool text = raw.count() > 0 && raw.at(0) >= 32 && raw.at(0) <= 126;
@@ -169,7 +185,9 @@ Command GalileoCommand() {
     c.target = Target::OuterPlanets;
     c.masks = {"?????.img"};
     c.decode = DecodeGalileo;
-    c.nameFilter = GalileoNameFilter;
+    c.nameFilter = [](const std::filesystem::path& input, FileAccess&) {
+        return GalileoNameFilter(input);
+    };
     c.maxInputSize = kMaxGalileoFile;
     c.recognise = RecogniseGalileo;
     return c;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,6 @@ constexpr std::size_t kIdentifyBytes = 64 * 1024;
 constexpr std::size_t kMaxLabelFile = std::size_t{1} << 20;
 // HMC frames are at most a few hundred samples square.
 constexpr std::size_t kMaxImageFile = std::size_t{32} << 20;
-
-// Up to n bytes from the start of a file, sized by the file (labels are a few kilobytes).
-std::string ReadStart(const std::filesystem::path& path, std::size_t n) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    std::string bytes(error ? 0 : std::min<std::uintmax_t>(size, n), '\0');
-    std::ifstream in(path, std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
-}
 
 std::filesystem::path ImagePath(const std::filesystem::path& label) {
     return ReplaceExtension(label, ".img");
@@ -57,21 +45,17 @@ std::filesystem::path NamedImage(const std::filesystem::path& label, const PdsLa
 
 // A label that names a mission other than Giotto describes another product's image.
 bool NamesOtherMission(const PdsLabel& label) {
-    if (NamesMission(label, "GIOTTO")) return false;
-    for (const char* keyword : {"MISSION_NAME", "SPACECRAFT_NAME", "INSTRUMENT_HOST_NAME",
-                                "INSTRUMENT_HOST_ID", "SPACECRAFT_ID"})
-        if (label.value(keyword)) return true;
-    return false;
+    return !NamesMission(label, "GIOTTO") && NamesAnyMission(label);
 }
 
 } // namespace
 
-bool IsGiottoLabel(const std::filesystem::path& label) {
-    std::error_code error;
-    // Only regular files are opened here (a FIFO would block); the decoder says why not.
-    if (!std::filesystem::is_regular_file(label, error)) return true;
-    if (!std::ifstream(label, std::ios::binary)) return true;
-    const std::string text = ReadStart(label, kIdentifyBytes);
+namespace {
+
+// Whether a label (text, its file's first bytes) is a detached image label rather than
+// another command's copy of an attached one. Files are looked at through files only.
+bool DescribesDetachedImage(const std::filesystem::path& label, std::string_view text,
+                            FileAccess& files) {
     const PdsLabel pds = PdsLabel::Parse(text, BadValues::Nothing); // a filter never throws
     if (!pds.integer(pds.image("LINES")) || !pds.integer(pds.image("LINE_SAMPLES"))) return false;
     // A pointer without a file name places the image in the label's own file: this is
@@ -79,16 +63,34 @@ bool IsGiottoLabel(const std::filesystem::path& label) {
     const auto pointer = pds.pointer("IMAGE");
     if (pointer && pointer->file.empty()) return false;
     // So is a label whose ".img" begins with the very same bytes.
-    const auto image = FindNoCase(ImagePath(label));
-    if (image && std::filesystem::is_regular_file(*image, error) && !text.empty() &&
-        ReadStart(*image, text.size()) == text)
-        return false;
-    return true;
+    const auto image = files.find(ImagePath(label));
+    if (!image || text.empty()) return true;
+    RawData start;
+    try {
+        files.readHead(start, *image, text.size());
+    } catch (const IoError&) {
+        return true; // not a regular file, or unreadable: the decoder says why
+    }
+    return std::string_view(reinterpret_cast<const char*>(start.data()), start.count()) != text;
+}
+
+} // namespace
+
+bool IsGiottoLabel(const std::filesystem::path& label, FileAccess& files) {
+    RawData head;
+    try {
+        // Only regular files are opened (a FIFO would block); the decoder says why not.
+        files.readHead(head, label, kIdentifyBytes);
+    } catch (const IoError&) {
+        return true;
+    }
+    return DescribesDetachedImage(label, HeadText(head), files);
 }
 
 Specificity RecogniseGiotto(const FileHead& head) {
     const auto label = TextPdsLabel(head.bytes);
-    if (!label) return kNotThis;
+    if (!label || !DescribesDetachedImage(head.path, HeadText(head.bytes), head.io()))
+        return kNotThis;
     if (NamesMission(*label, "GIOTTO"))
         return NamesInstrument(*label, "HMC") ? kNamesInstrument : kNamesMission;
     // Galileo's and Cassini's detached labels point at their frames just the same.
@@ -173,7 +175,9 @@ Command GiottoCommand() {
     c.decode = DecodeGiotto;
     c.companions = {".img"};
     c.maxInputSize = kMaxLabelFile;
-    c.nameFilter = IsGiottoLabel;
+    c.nameFilter = [](const std::filesystem::path& label, FileAccess& files) {
+        return IsGiottoLabel(label, files);
+    };
     c.recognise = RecogniseGiotto;
     return c;
 }

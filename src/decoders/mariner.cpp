@@ -71,7 +71,20 @@ fs::path MarinerRawOutputBase(const fs::path& input) {
     return input.parent_path() / name;
 }
 
-Specificity RecogniseMariner(const FileHead& head) {
+namespace {
+
+// Which Mariner a label names: the raw commands are alike but for the spacecraft, so a
+// label that names the command's own says more than one that names Mariner alone.
+// "MVM73" is the Mariner Venus Mercury 1973 project's name for Mariner 10.
+bool NamesMariner10(std::string_view text) {
+    return Names(text, "MARINER 10") || Names(text, "MARINER-10") || Names(text, "MVM73");
+}
+
+bool NamesMariner9(std::string_view text) {
+    return !NamesMariner10(text) && (Names(text, "MARINER 9") || Names(text, "MARINER-9"));
+}
+
+Specificity RecogniseMarinerAs(const FileHead& head, bool (*namesOwn)(std::string_view)) {
     const RawData& raw = head.bytes;
     if (head.size < 2 * kMarinerRecord) return kNotThis;
     const bool archive = IsMarinerArchiveFile(head.path);
@@ -84,12 +97,22 @@ Specificity RecogniseMariner(const FileHead& head) {
     });
     const std::string_view printable = text.substr(0, static_cast<std::size_t>(odd - text.begin()));
     if (printable.empty()) return kNotThis;
-    // "MVM73" is the Mariner Venus Mercury 1973 project's name for Mariner 10.
+    if (namesOwn(printable)) return kNamesInstrument;
     if (Names(printable, "MARINER") || Names(printable, "MVM73")) return kNamesMission;
     if (odd != text.end()) return kNotThis;
     // The other labelled products share the archive's ".img": their labels are not ours.
     if (archive && (IsVicarLabel(raw) || TextPdsLabel(raw))) return kNotThis;
     return head.size % kMarinerRecord == 0 ? kFitsLayout : kNotThis;
+}
+
+} // namespace
+
+Specificity RecogniseMariner9(const FileHead& head) {
+    return RecogniseMarinerAs(head, NamesMariner9);
+}
+
+Specificity RecogniseMariner10(const FileHead& head) {
+    return RecogniseMarinerAs(head, NamesMariner10);
 }
 
 DecodeResult DecodeMariner(const fs::path& input, DecodeContext& context) {
@@ -131,18 +154,21 @@ namespace {
 
 // The raw commands list every "mme_0*" or "mve_0*" file; label side files, pictures and
 // archive files of the same names stay out through the numeric-extension test.
-Command MarinerRawCommand(std::string id, std::string caption, Target target, std::string mask) {
+Command MarinerRawCommand(std::string id, std::string caption, Target target, std::string mask,
+                          Specificity (*recognise)(const FileHead&)) {
     Command c;
     c.id = std::move(id);
     c.caption = std::move(caption);
     c.masks = {std::move(mask)};
     c.target = target;
     c.decode = DecodeMariner;
-    c.nameFilter = HasNumericExtension;
+    c.nameFilter = [](const fs::path& input, FileAccess&) { return HasNumericExtension(input); };
+    // "mme_0*.*" takes every extension: only the numbered ones are frames, whatever the name.
+    c.extensionFilter = HasNumericExtension;
     c.outputBase = MarinerRawOutputBase;
     c.skipPathsContainingExtension = true;
     c.maxInputSize = kMaxMarinerFile;
-    c.recognise = RecogniseMariner;
+    c.recognise = recognise;
     return c;
 }
 
@@ -157,16 +183,18 @@ Command Mariner9PdsCommand() {
     c.decode = DecodeMariner;
     c.skipPathsContainingExtension = true;
     c.maxInputSize = kMaxMarinerFile;
-    c.recognise = RecogniseMariner;
+    c.recognise = RecogniseMariner9;
     return c;
 }
 
 Command Mariner9RawCommand() {
-    return MarinerRawCommand("mariner9-raw", "&Mariner 9 Rohdaten", Target::Mars, "mme_0*.*");
+    return MarinerRawCommand("mariner9-raw", "&Mariner 9 Rohdaten", Target::Mars, "mme_0*.*",
+                             RecogniseMariner9);
 }
 
 Command Mariner10Command() {
-    return MarinerRawCommand("mariner10", "Mariner &10", Target::VenusMercury, "mve_0*.*");
+    return MarinerRawCommand("mariner10", "Mariner &10", Target::VenusMercury, "mve_0*.*",
+                             RecogniseMariner10);
 }
 
 } // namespace halvorin

@@ -14,8 +14,8 @@ DecodeResult DecodePathfinder(const std::filesystem::path& input, DecodeContext&
 DecodeResult DecodeMgs(const std::filesystem::path& input, DecodeContext& context);
 DecodeResult DecodeGiotto(const std::filesystem::path& label, DecodeContext& context);
 // Whether a listed ".lbl" is a detached image label rather than another command's copy
-// of an attached one.
-bool IsGiottoLabel(const std::filesystem::path& label);
+// of an attached one. Looked at through files (the run's), never around them.
+bool IsGiottoLabel(const std::filesystem::path& label, FileAccess& files = PlainDisk());
 DecodeResult DecodeMagellan(const std::filesystem::path& input, DecodeContext& context);
 DecodeResult DecodeMessenger(const std::filesystem::path& input, DecodeContext& context);
 

@@ -48,7 +48,16 @@ Specificity RecogniseSecondPass(const FileHead& head, std::string_view mission, 
             return kLabelForm; // a label is there; the decoder says what is wrong with it
         }
         const auto pds = TextPdsLabel(text);
-        return pds && NamesMission(*pds, mission) ? kNamesMission : kLabelForm;
+        if (!pds) return kLabelForm;
+        if (NamesMission(*pds, mission)) return kNamesMission;
+        // Without the spacecraft's name, the first pass's rule: Voyager's records are 836
+        // bytes (without RECORD_BYTES, its lines 800 samples). Under a name neither pass's
+        // menu lists, that alone tells the two apart.
+        const auto recordBytes = pds->integer("RECORD_BYTES");
+        const auto samples = pds->integer(pds->image("LINE_SAMPLES"));
+        if (!recordBytes && !samples) return kLabelForm;
+        const bool voyager = recordBytes ? *recordBytes == 836 : *samples == 800;
+        return voyager == (mission == "VOYAGER") ? kLabelForm : kFitsLayout;
     }
     if (head.io().find(ReplaceExtension(head.path, ".imq"))) return kLabelForm;
     return head.size == static_cast<std::uint64_t>(defaultSamples) *

@@ -80,7 +80,10 @@ Placement PlaceBlock(std::int64_t count, std::int64_t samples, std::int64_t line
 Specificity RecogniseVikingDtm(const FileHead& head) {
     const auto label = RecordPdsLabel(head.bytes);
     if (!label || label->pointer("ENCODING_HISTOGRAM")) return kNotThis;
-    return NamesMission(*label, "VIKING") ? kNamesMission : kLabelForm;
+    if (NamesMission(*label, "VIKING")) return kNamesMission;
+    // Other missions' archives (Voyager's uncompressed frames) have record labels too,
+    // under every name: one that names its mission is that mission's.
+    return NamesAnyMission(*label) ? kNotThis : kLabelForm;
 }
 
 DecodeResult DecodeVikingDtm(const std::filesystem::path& input, DecodeContext& context) {

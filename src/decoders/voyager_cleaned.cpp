@@ -25,6 +25,9 @@ constexpr GeometryCaps kCaps{8192, std::int64_t{1} << 26};
 Specificity RecogniseVoyagerCleaned(const FileHead& head) {
     const RawData& raw = head.bytes;
     if (!IsVicarLabel(raw)) return kNotThis;
+    // Cleaned frames have no binary headers or line prefixes: a raw frame names Voyager
+    // just the same, but declares both, and it is the other missions' readers' to draw.
+    if (VicarNumber(raw, "NLB=") > 0 || VicarNumber(raw, "NBB=") > 0) return kNotThis;
     // Cleaned frames keep the Voyager ground system's legacy label lines (LAB02='VGR-1 ...').
     if (Names(VicarWord(raw, "LAB02="), "VGR-") ||
         Names(VicarWord(raw, "INSTRUMENT_HOST_NAME="), "VOYAGER") ||

@@ -108,9 +108,8 @@ inline Bytes UnnamedPdsFrame() {
 }
 
 // 968-byte records: the label record (ASCII, or EBCDIC for the raw files), then lines.
-inline Bytes MarinerFile(bool ebcdic) {
+inline Bytes MarinerFile(bool ebcdic, const std::string& text = "MARINER 9 PIC 1234") {
     Bytes label(968, ebcdic ? 0x40 : 0);
-    const std::string text = "MARINER 9 PIC 1234";
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto code = static_cast<std::uint8_t>(text[i]);
         if (ebcdic) {

@@ -168,7 +168,11 @@ std::vector<Product> FixtureProducts() {
         {{"viking-orbiter-pass1", "viking-orbiter-pass2"},
          {{"mars/imq/f123a45.imq", CompressedImage(imq::Mission::VikingOrbiter)}}},
         // Labelled images no mission product claims: the other missions' readers.
-        {{"generic"}, {{"other/c0532.img", GalileoFrame()}, {"other/x.img", UnnamedPdsFrame()}}},
+        {{"generic"},
+         {{"other/v.vic", Cat(test::VicarLabel(400, "FORMAT='BYTE'  RECSIZE=6  NL=3  NS=4  NLB=0  "
+                                                    "NBB=2"),
+                              Pattern(18))},
+          {"other/x.img", UnnamedPdsFrame()}}},
     };
 }
 
@@ -239,16 +243,41 @@ TEST(RecogniseAll, ARunOfOneCommandNamesNoProduct) {
     EXPECT_EQ(reports.problems[0].product, "");
 }
 
-TEST(RecogniseAll, IsListedFirstWithEveryProductsMasks) {
+// Its masks are the products' extensions: every name a product's menu command lists is
+// listed, and any other name of the same extension.
+TEST(RecogniseAll, IsListedFirstWithEveryProductsExtensions) {
     const Command& all = Commands().front();
     EXPECT_EQ(all.id, "auto");
     EXPECT_EQ(all.caption, "Alles &erkennen");
     for (const Command& command : Commands()) {
         if (&command == &all) continue;
         EXPECT_TRUE(command.recognise) << command.id << " has no recogniser";
-        for (const std::string& mask : command.masks)
+        for (const std::string& mask : AutoMasks(command))
             EXPECT_NE(std::find(all.masks.begin(), all.masks.end(), mask), all.masks.end()) << mask;
     }
+}
+
+// Each mask's name part becomes "*", its extension (wildcards and all) is kept.
+TEST(RecogniseAll, AutoMasksKeepOnlyTheExtension) {
+    Command command;
+    command.masks = {"?????.img", "N*.img", "???????.bb?", "mme_0*.*", "c*CLEANED.img", "README"};
+    EXPECT_EQ(AutoMasks(command), (std::vector<std::string>{"*.img", "*.bb?", "*.*", "*"}));
+}
+
+// The menu's name filters are not asked, only an extension filter: Mariner's numbered
+// frames under any name, never its label side files.
+TEST(RecogniseAll, CandidatesByExtensionNotByTheMenusNames) {
+    const auto candidate = [](const char* id, const char* name) {
+        return AutoCandidate(*FindCommand(id), fs::path("/a") / name);
+    };
+    EXPECT_TRUE(candidate("galileo", "C0003061900R.IMG"));
+    EXPECT_TRUE(candidate("cassini", "frame.img"));
+    EXPECT_TRUE(candidate("mariner10", "frame.017"));
+    EXPECT_FALSE(candidate("mariner10", "frame.lbl"));
+    EXPECT_TRUE(candidate("viking-lander", "lander_frame.BB3"));
+    EXPECT_FALSE(candidate("galileo", "C0003061900R.lbl"));
+    EXPECT_TRUE(AnyAutoCandidate(Commands(), "/a/x.imq"));
+    EXPECT_FALSE(AnyAutoCandidate(Commands(), "/a/table.tab"));
 }
 
 // ---------------------------------------------------------------- real files
@@ -261,20 +290,19 @@ struct SampleProduct {
     const char* expectedName;          // "": its real name is the one
 };
 
-// A product's file under its archive name, which its own command's names do not let in
-// (Galileo's C0003061900R.IMG): a labelled image no product claims, for the other
-// missions' readers.
-SampleProduct UnderItsArchiveName(const SampleProduct& s) {
+// Whether a product's own commands list the file under its archive name. One they do
+// not (Galileo's C0003061900R.IMG) is still its product's in "Alles erkennen", but no own
+// run writes what that makes of it: recognise_names_test.cpp sweeps those names.
+bool ListedUnderItsArchiveName(const SampleProduct& s) {
     const std::string name = fs::path(s.source).filename().string();
-    const auto takes = [&](const std::string& id) {
-        const auto& masks = FindCommand(id)->masks;
-        return std::any_of(masks.begin(), masks.end(),
-                           [&](const std::string& mask) { return MatchesMask(name, mask); });
-    };
-    if (s.commands.empty() || std::any_of(s.commands.begin(), s.commands.end(), takes) ||
-        !takes("generic"))
-        return s;
-    return {{"generic"}, s.source, s.expectedName};
+    return s.commands.empty() ||
+           std::any_of(s.commands.begin(), s.commands.end(), [&](const std::string& id) {
+               const Command& command = *FindCommand(id);
+               const bool named =
+                   std::any_of(command.masks.begin(), command.masks.end(),
+                               [&](const std::string& mask) { return MatchesMask(name, mask); });
+               return named && (!command.nameFilter || command.nameFilter(name, PlainDisk()));
+           });
 }
 
 const SampleProduct kSamples[] = {
@@ -326,7 +354,7 @@ TEST(RecogniseAll, RealFilesGiveTheSamePicturesAsTheirOwnCommands) {
     };
     for (const SampleProduct& s : kSamples) {
         if (!fs::exists(samples / s.source)) GTEST_SKIP() << "missing sample " << s.source;
-        add(UnderItsArchiveName(s), "real/" + std::string(s.source));
+        if (ListedUnderItsArchiveName(s)) add(s, "real/" + std::string(s.source));
         const std::string named =
             *s.expectedName ? s.expectedName : fs::path(s.source).filename().string();
         // A folder per product: a first pass's image must not find the second pass's file.
@@ -343,9 +371,10 @@ TEST(RecogniseAll, RealFilesGiveTheSamePicturesAsTheirOwnCommands) {
                    : std::vector<std::string>{"voyager-pass1", "voyager-pass2"};
         Product& product = products[commands];
         product.commands = commands;
+        // Under their own names they are compressed images too, which no own command
+        // lists: recognise_names_test.cpp sweeps those names.
         product.files.emplace_back("named/synthetic/" + std::string(viking ? "f" : "c") + name,
                                    test::ReadBytes(entry.path()));
-        others.emplace_back("real/synthetic/" + name, test::ReadBytes(entry.path()));
     }
     std::vector<Product> list;
     for (auto& [commands, product] : products) list.push_back(std::move(product));

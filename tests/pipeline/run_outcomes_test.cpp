@@ -46,7 +46,7 @@ struct ByteCommand {
     ByteCommand() {
         command.id = "bytes";
         command.masks = {"*.raw"};
-        command.nameFilter = [](const fs::path& p) { return p.stem() != "skip"; };
+        command.nameFilter = [](const fs::path& p, FileAccess&) { return p.stem() != "skip"; };
         command.recognise = [](const FileHead& head) {
             return head.bytes.at(0) == 4 ? kNotThis : kLabelForm;
         };

@@ -119,7 +119,9 @@ TEST(ConvertTree, HeightResultCutsTheBitmapAndNameFilterSkipsSilently) {
         c.bitmap.reset(3, 10);
         return DecodeResult{4, true};
     };
-    fake.command.nameFilter = [](const fs::path& p) { return p.filename() != "skip.raw"; };
+    fake.command.nameFilter = [](const fs::path& p, FileAccess&) {
+        return p.filename() != "skip.raw";
+    };
     struct Heights : Recorder {
         void pictureWritten(const fs::path& p, const Bitmap& b) override {
             height = b.height();

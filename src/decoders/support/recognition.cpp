@@ -109,6 +109,13 @@ bool NamesMission(const PdsLabel& label, std::string_view word) {
     return false;
 }
 
+bool NamesAnyMission(const PdsLabel& label) {
+    for (const char* keyword : {"MISSION_NAME", "SPACECRAFT_NAME", "INSTRUMENT_HOST_NAME",
+                                "INSTRUMENT_HOST_ID", "SPACECRAFT_ID"})
+        if (label.value(keyword)) return true;
+    return false;
+}
+
 bool NamesInstrument(const PdsLabel& label, std::string_view word) {
     for (const char* keyword : {"INSTRUMENT_ID", "INSTRUMENT_NAME"})
         if (const auto value = label.value(keyword); value && Names(*value, word)) return true;

@@ -44,6 +44,8 @@ std::optional<PdsLabel> RecordPdsLabel(const RawData& head);
 bool Names(std::string_view text, std::string_view word);
 // Whether any of the label's mission, spacecraft and host keywords names word.
 bool NamesMission(const PdsLabel& label, std::string_view word);
+// Whether the label has any of those keywords: it names a mission, which may be another's.
+bool NamesAnyMission(const PdsLabel& label);
 // Whether INSTRUMENT_ID or INSTRUMENT_NAME names word.
 bool NamesInstrument(const PdsLabel& label, std::string_view word);
 

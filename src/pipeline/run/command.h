@@ -173,8 +173,14 @@ struct Command {
     // them (a colour frame's ".blu" and ".red"): what a decode from memory hands over.
     std::vector<std::string> companions;
 
-    // Only files whose path passes are converted (no caption, nothing else).
-    std::function<bool(const std::filesystem::path&)> nameFilter;
+    // Only files whose path passes are converted by the menu command (no caption, nothing
+    // else). Files are looked at through files, never around it. "Alles erkennen" does not
+    // ask it: there the content decides (recognise).
+    std::function<bool(const std::filesystem::path&, FileAccess& files)> nameFilter;
+    // What "Alles erkennen" asks of a name beyond the extensions of masks (AutoMasks): a
+    // test of the extension alone, for a product whose masks take any extension and whose
+    // files are told by it (Mariner's numbered frames). Empty: the masks' extensions.
+    std::function<bool(const std::filesystem::path&)> extensionFilter;
     // Pictures are named this + their extension; empty means the input path with its
     // extension replaced.
     std::function<std::filesystem::path(const std::filesystem::path&)> outputBase;
@@ -213,7 +219,8 @@ struct Command {
 
     // "Alles erkennen": how specifically the file is this command's product; empty for a
     // command no file is recognised for. Looks at the file's head, its size and, where
-    // the product has them, the companion files beside it; never throws.
+    // the product has them, the companion files beside it; never throws. It sees every
+    // file with one of its masks' extensions, under any name: the name is no evidence.
     std::function<Specificity(const FileHead& head)> recognise;
     // Whether a file belongs to this command's product as a companion of another listed
     // file (a colour frame's red channel): a recognising run passes it over.

@@ -27,7 +27,8 @@ void SearchFolder(const Command& command, const fs::path& start, SearchHooks& ho
     std::erase_if(all, [&](const fs::path& file) {
         const std::string name = file.filename().string();
         return std::none_of(command.masks.begin(), command.masks.end(),
-                            [&](const std::string& mask) { return MatchesMask(name, mask); });
+                            [&](const std::string& mask) { return MatchesMask(name, mask); }) ||
+               (command.extensionFilter && !command.extensionFilter(file));
     });
     files.insert(files.end(), all.begin(), all.end());
 }

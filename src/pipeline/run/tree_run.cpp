@@ -143,12 +143,13 @@ void TreeRun::convertOne(Worker& worker, std::size_t index) noexcept {
 bool TreeRun::chooseProduct(Worker& worker, const fs::path& input, FileOutcome& outcome,
                             const Command*& product, std::optional<Specificity>& score) {
     // Only a file named on the command line can fail this: a search lists by the masks.
-    if (!MatchesAnyMask(command_, input)) {
+    if (!MatchesAnyMask(command_, input) ||
+        (command_.choose && command_.extensionFilter && !command_.extensionFilter(input))) {
         outcome.detail = "its name matches none of the command's file names";
         return false;
     }
     if (command_.choose) {
-        // Recognition asks the product's name filter itself.
+        // The content decides: the products' name filters are their menu commands'.
         const Recognised recognised = command_.choose(input, worker.head, disk_);
         product = recognised.product;
         if (!product) {
@@ -156,7 +157,7 @@ bool TreeRun::chooseProduct(Worker& worker, const fs::path& input, FileOutcome& 
             return false;
         }
         score = recognised.score;
-    } else if (command_.nameFilter && !command_.nameFilter(input)) {
+    } else if (command_.nameFilter && !command_.nameFilter(input, disk_)) {
         outcome.detail = "its name is not one of the product's (name filter)";
         return false;
     } else if (command_.passesOverStrangers && command_.ownsCompanion &&
