@@ -39,14 +39,17 @@ class RunWorkerThreads : public ::testing::Test {
         settings.jobs = 2;
     }
 
-    // Starts a run on worker, with every report counted on the window's thread.
-    void start(RunWorker& worker) {
+    // Every report of worker counted on the window's thread.
+    void watch(RunWorker& worker) {
         QObject::connect(&worker, &RunWorker::pictureWritten, &worker,
                          [this](const QString&, const QImage&) { ++pictures; });
         QObject::connect(&worker, &RunWorker::progressChanged, &worker,
                          [this](qint64 done, qint64) { progress = done; });
         QObject::connect(&worker, &RunWorker::ended, &worker,
                          [this](const RunSummary& s) { summary = s; });
+    }
+
+    void start(RunWorker& worker) {
         worker.control().reset();
         worker.startRun(*FindCommand("galileo"), QString::fromStdString(dir.path().string()),
                         settings);
@@ -77,6 +80,7 @@ class RunWorkerThreads : public ::testing::Test {
 
 TEST_F(RunWorkerThreads, ARunToItsEnd) {
     RunWorker worker;
+    watch(worker);
     start(worker);
     meddleUntil(worker, kFiles);
     ASSERT_TRUE(WaitFor([&] { return !worker.active(); }));
@@ -88,6 +92,7 @@ TEST_F(RunWorkerThreads, ARunToItsEnd) {
 
 TEST_F(RunWorkerThreads, CancelledInTheMiddleAndStartedAgain) {
     RunWorker worker;
+    watch(worker);
     start(worker);
     meddleUntil(worker, 2);
     worker.control().cancel();
@@ -115,6 +120,7 @@ TEST_F(RunWorkerThreads, QuitInTheMiddle) {
             if (entry.path().extension() != ".img") fs::remove(entry.path());
         pictures = 0;
         auto worker = std::make_unique<RunWorker>();
+        watch(*worker);
         start(*worker);
         meddleUntil(*worker, 1);
         if (cancelFirst) worker->control().cancel();
