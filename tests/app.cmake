@@ -22,3 +22,6 @@ halvorin_test(app_tests
   LIBS halvorin_app_core halvorin_cli_lib)
 # The start without a display runs the program itself.
 add_dependencies(app_tests halvorin)
+# The run worker's threads alone: the ThreadSanitizer build makes this without the window.
+halvorin_test(run_worker_tests SOURCES app/gui_app.cpp app/run_worker_threads_test.cpp
+              LIBS halvorin_run_worker)

@@ -2,7 +2,7 @@ halvorin_test(galileo_tests SOURCES decoders/galileo_test.cpp LIBS halvorin_deco
 halvorin_test(second_pass_tests
   SOURCES decoders/second_pass_test.cpp decoders/second_pass_proof_test.cpp
   LIBS halvorin_decoders halvorin_imq_record)
-halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp
+halvorin_test(imq_two_pass_tests SOURCES decoders/imq_two_pass_test.cpp decoders/imq_auto_test.cpp
               LIBS halvorin_decoders halvorin_imq_record PNG::PNG)
 halvorin_test(decoder_support_tests
   SOURCES decoders/support/companions_test.cpp decoders/support/draw_image_test.cpp
@@ -17,7 +17,8 @@ halvorin_test(damaged_files_tests
   SOURCES decoders/damaged_files_test.cpp decoders/damaged_product_files_test.cpp
           decoders/edited_label_values_test.cpp
   LIBS halvorin_decoders)
-halvorin_test(decompression_commands_tests SOURCES decoders/decompression_commands_test.cpp
+halvorin_test(decompression_commands_tests
+  SOURCES decoders/decompression_commands_test.cpp decoders/decompression_memory_test.cpp
               LIBS halvorin_decoders halvorin_imq_record)
 halvorin_test(pds3_label_tests
   SOURCES decoders/pds3_label_test.cpp decoders/support/pds3_scopes_test.cpp

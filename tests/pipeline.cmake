@@ -5,6 +5,7 @@ halvorin_test(pipeline_tests
     pipeline/decompression_pass_test.cpp
     pipeline/deletion_gate_test.cpp
     pipeline/file_access_test.cpp
+    pipeline/kept_files_test.cpp
     pipeline/label_side_file_test.cpp
     pipeline/names_test.cpp
     pipeline/picture_encoder_test.cpp

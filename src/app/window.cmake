@@ -1,5 +1,13 @@
 # The main window, the settings module and start-up. Included from CMakeLists.txt.
 
+# The run away from the window's thread, a library of its own so that the ThreadSanitizer
+# build makes it (and its test) without the rest of the window.
+add_library(halvorin_run_worker STATIC picture_image.cpp run_worker.cpp)
+target_include_directories(halvorin_run_worker PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(halvorin_run_worker
+  PUBLIC Qt6::Gui Qt6::Concurrent halvorin_pipeline halvorin_decoders
+  PRIVATE halvorin_options)
+
 add_library(halvorin_app_core STATIC
   display_image.cpp
   failure_dialog.cpp
@@ -13,14 +21,12 @@ add_library(halvorin_app_core STATIC
   main_window_run.cpp
   main_window_status.cpp
   natural_order.cpp
-  picture_image.cpp
   picture_view.cpp
   problem_text.cpp
   qt_translations.cpp
   results_model.cpp
   results_panel.cpp
   run_summary_text.cpp
-  run_worker.cpp
   script_watch.cpp
   settings_paths.cpp
   shell.cpp
@@ -32,7 +38,8 @@ add_library(halvorin_app_core STATIC
 )
 target_include_directories(halvorin_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(halvorin_app_core
-  PUBLIC Qt6::Widgets Qt6::Concurrent halvorin_pipeline halvorin_decoders halvorin_build_settings
+  PUBLIC Qt6::Widgets Qt6::Concurrent halvorin_run_worker halvorin_pipeline halvorin_decoders
+         halvorin_build_settings
   PRIVATE halvorin_options)
 target_link_libraries(halvorin_app_core PUBLIC halvorin_about)
 target_compile_definitions(halvorin_app_core PUBLIC HALVORIN_HAVE_ABOUT)

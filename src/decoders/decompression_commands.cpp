@@ -61,7 +61,8 @@ void WriteLabelAsText(const fs::path& input, DecodeContext& context) {
 // gets none, and the second pass keeps the compressed file for want of it.
 void NoteDecompression(DecodeContext& context, const fs::path& input,
                        const imq::DecompressionRecord& record) {
-    if (const auto side = context.io().find(LabelPath(input))) imq::PutRecord(*side, record);
+    if (const auto side = context.io().find(LabelPath(input)))
+        imq::PutRecord(context.io(), *side, record);
 }
 
 // The same ".xxx" file pcdcomp writes: the decoded lines, 8-bit, without header. A file
@@ -87,7 +88,8 @@ DecodeResult DecompressToRaw(const fs::path& input, DecodeContext& context) {
     // after its record (below) matches the bytes it then reads, and its picture is flushed.
     if (!context.io().writeNew(ReplaceExtension(input, ".xxx"), pixels))
         return {0, true}; // decompressed meanwhile by someone else
-    const FileIdentity read = raw.identity().value_or(FileIdentity{});
+    // Bytes given in memory are the whole file; only a file on disk has a time and place.
+    const FileIdentity read = raw.identity().value_or(FileIdentity{0, 0, raw.count(), 0});
     const imq::DecompressionRecord record =
         imq::RecordOf(summary, {read.size, read.mtimeNs, raw.count(), read.device, read.inode},
                       imq::PixelChecksumOf(pixels));

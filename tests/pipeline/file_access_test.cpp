@@ -3,7 +3,9 @@
 // date with what it writes.
 #include "errors.h"
 #include "file_access.h"
+#include "file_identity.h"
 #include "folder_names.h"
+#include "memory_files.h"
 #include "rawdata.h"
 #include "side_file_write.h"
 #include "temp_dir.h"
@@ -79,6 +81,44 @@ TEST(DiskFiles, ReadsRefuseWhatIsLargerThanTheCap) {
     EXPECT_THROW(disk.read(raw, dir / "a.img", 100), TooLargeError) << "the buffer's cap counts";
     EXPECT_EQ(disk.readHead(raw, dir / "a.img", 4), 4u);
     EXPECT_THROW(disk.read(raw, dir / "missing.img", 100), IoError);
+}
+
+// The record's replace, on disk and in memory alike: the whole file, read back as such;
+// never a file that is not there.
+TEST(FileAccess, WriteOverReplacesTheWholeFile) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> given = Bytes("label, pending");
+    DiskFiles disk;
+    MemoryFiles memory;
+    memory.files.push_back({dir / "given.lbl", given});
+    test::WriteBytes(dir / "given.lbl", given);
+    for (FileAccess* files : std::initializer_list<FileAccess*>{&disk, &memory}) {
+        SCOPED_TRACE(files == &disk ? "disk" : "memory");
+        RawData raw;
+        ASSERT_TRUE(files->writeNew(dir / "new.lbl", Bytes("label, pending")));
+        for (const char* name : {"new.lbl", "given.lbl"}) {
+            files->writeOver(dir / name, Bytes("label, record"));
+            files->read(raw, dir / name, 100);
+            EXPECT_EQ(std::string(raw.data(), raw.data() + raw.count()), "label, record");
+        }
+        EXPECT_THROW(files->writeOver(dir / "missing.lbl", Bytes("x")), IoError)
+            << (files == &disk ? "a temporary file, at most, and removed" : "");
+        fs::remove(dir / "new.lbl");
+    }
+    EXPECT_EQ(std::string(given.begin(), given.end()), "label, pending") << "the caller's bytes";
+    EXPECT_FALSE(fs::exists(dir / "missing.lbl"));
+}
+
+TEST(DiskFiles, ANewFileComesWithTheIdentityItWasWrittenWith) {
+    test::TempDir dir;
+    DiskFiles disk;
+    const FileAccess::Placed placed = disk.placeNew(dir / "a.xxx", Bytes("pixels"));
+    ASSERT_TRUE(placed.written);
+    EXPECT_EQ(placed.identity, CurrentIdentity(dir / "a.xxx"));
+    EXPECT_EQ(placed.identity->size, 6u);
+    const FileAccess::Placed again = disk.placeNew(dir / "A.XXX", Bytes("other"));
+    EXPECT_FALSE(again.written);
+    EXPECT_FALSE(again.identity);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "side_file_write.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace halvorin {
@@ -38,10 +39,29 @@ bool DiskFiles::writeSide(const fs::path& path, std::span<const std::uint8_t> by
     return written;
 }
 
+void FileAccess::writeOver(const fs::path& path, std::span<const std::uint8_t>) {
+    throw IoError(path, EROFS, IoDirection::Write);
+}
+
 bool DiskFiles::writeNew(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    if (find(path) || !PlaceNewFile(path, bytes, Flush::No)) return false;
+    return placeNew(path, bytes).written;
+}
+
+FileAccess::Placed DiskFiles::placeNew(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    Placed placed;
+    if (find(path)) return placed;
+    FileIdentity identity;
+    if (!PlaceNewFile(path, bytes, Flush::No, &identity)) return placed;
     if (listings_) listings_->add(path);
-    return true;
+    return {true, identity};
+}
+
+// Only the file there under this very spelling: a replace must not make a second entry
+// beside one spelt in another case, nor a file where there was none.
+void DiskFiles::writeOver(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    if (find(path) != path) throw IoError(path, ENOENT, IoDirection::Write);
+    WriteFileReplacing(path, bytes, Flush::Yes);
+    SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
 }
 
 FileAccess& PlainDisk() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_identity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +39,25 @@ class FileAccess {
     // nothing is deleted on the strength of such a file alone.
     virtual bool writeNew(const std::filesystem::path& path,
                           std::span<const std::uint8_t> bytes) = 0;
+
+    // writeNew, telling a caller that keeps the bytes instead of reading them back which
+    // file it made: nothing when one was there; no identity where the files are not on
+    // disk. The identity is taken from the file as written, never looked up by its name
+    // afterwards, so that it cannot stand for a file put in its place meanwhile.
+    struct Placed {
+        bool written = false;
+        std::optional<FileIdentity> identity;
+    };
+    virtual Placed placeNew(const std::filesystem::path& path,
+                            std::span<const std::uint8_t> bytes) {
+        return {writeNew(path, bytes), std::nullopt};
+    }
+
+    // Replaces the existing file at path whole (a side file of ours that gains its
+    // record), on disk with its folder entry before returning: something will be deleted
+    // on the strength of it. Where files cannot be replaced, IoError: a record that did
+    // not reach its file must never look as if it had.
+    virtual void writeOver(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 };
 
 // The disk. Given a run's folder listings, names are looked up there (each folder read
@@ -54,6 +75,9 @@ class DiskFiles final : public FileAccess {
                          std::size_t maxBytes) override;
     bool writeSide(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
     bool writeNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+    Placed placeNew(const std::filesystem::path& path,
+                    std::span<const std::uint8_t> bytes) override;
+    void writeOver(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
   private:
     FolderNames* listings_ = nullptr;

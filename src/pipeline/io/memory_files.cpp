@@ -36,35 +36,38 @@ std::optional<std::filesystem::path> MemoryFiles::find(const std::filesystem::pa
     return std::nullopt;
 }
 
+std::optional<std::span<const std::uint8_t>>
+MemoryFiles::content(const std::filesystem::path& path) const {
+    for (const auto& [name, bytes] : written)
+        if (SameFile(name, path)) return std::span<const std::uint8_t>(bytes);
+    if (const File* file = given(path)) return file->bytes;
+    return std::nullopt;
+}
+
 std::size_t MemoryFiles::read(RawData& raw, const std::filesystem::path& path,
                               std::size_t maxBytes) {
-    const File* file = given(path);
-    if (!file) throw IoError(path, ENOENT);
+    const auto bytes = content(path);
+    if (!bytes) throw IoError(path, ENOENT);
     maxBytes = std::min(maxBytes, raw.sizeCap());
-    if (file->bytes.size() > maxBytes) throw TooLargeError(path, file->bytes.size(), maxBytes);
-    raw.assign(file->bytes.data(), file->bytes.size());
+    if (bytes->size() > maxBytes) throw TooLargeError(path, bytes->size(), maxBytes);
+    raw.assign(bytes->data(), bytes->size());
     return raw.count();
 }
 
 std::size_t MemoryFiles::readHead(RawData& raw, const std::filesystem::path& path,
                                   std::size_t maxBytes) {
-    const File* file = given(path);
-    if (!file) throw IoError(path, ENOENT);
-    raw.assign(file->bytes.data(), std::min(file->bytes.size(), maxBytes));
+    const auto bytes = content(path);
+    if (!bytes) throw IoError(path, ENOENT);
+    raw.assign(bytes->data(), std::min(bytes->size(), maxBytes));
     return raw.count();
 }
 
 bool MemoryFiles::writeSide(const std::filesystem::path& path,
                             std::span<const std::uint8_t> bytes) {
-    if (const File* file = given(path)) {
-        if (std::ranges::equal(file->bytes, bytes)) return false;
-        throw IoError(file->path, kSideFileKept, IoDirection::Write);
+    if (const auto there = content(path)) {
+        if (std::ranges::equal(*there, bytes)) return false;
+        throw IoError(*find(path), kSideFileKept, IoDirection::Write);
     }
-    for (auto& [name, content] : written)
-        if (SameFile(name, path)) {
-            if (std::ranges::equal(content, bytes)) return false;
-            throw IoError(name, kSideFileKept, IoDirection::Write);
-        }
     written.emplace_back(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     return true;
 }
@@ -73,6 +76,19 @@ bool MemoryFiles::writeNew(const std::filesystem::path& path, std::span<const st
     if (holds(path)) return false;
     written.emplace_back(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     return true;
+}
+
+// A given file stays as the caller handed it; its new bytes shadow it here.
+void MemoryFiles::writeOver(const std::filesystem::path& path,
+                            std::span<const std::uint8_t> bytes) {
+    const auto name = find(path);
+    if (!name) throw IoError(path, ENOENT, IoDirection::Write);
+    for (auto& [file, content] : written)
+        if (SameFile(file, path)) {
+            content.assign(bytes.begin(), bytes.end());
+            return;
+        }
+    written.emplace_back(*name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 } // namespace halvorin

@@ -10,9 +10,14 @@ bool MirroredFiles::writeSide(const fs::path& path, std::span<const std::uint8_t
 }
 
 bool MirroredFiles::writeNew(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    return placeNew(path, bytes).written;
+}
+
+FileAccess::Placed MirroredFiles::placeNew(const fs::path& path,
+                                           std::span<const std::uint8_t> bytes) {
     const fs::path placed = tree_.place(path);
     tree_.makeFolders(placed);
-    return disk_.writeNew(placed, bytes);
+    return disk_.placeNew(placed, bytes);
 }
 
 } // namespace halvorin

@@ -25,6 +25,13 @@ class MirroredFiles final : public FileAccess {
     }
     bool writeSide(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
     bool writeNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+    Placed placeNew(const std::filesystem::path& path,
+                    std::span<const std::uint8_t> bytes) override;
+    // The file at path itself, where it was found: it exists already.
+    void writeOver(const std::filesystem::path& path,
+                   std::span<const std::uint8_t> bytes) override {
+        disk_.writeOver(path, bytes);
+    }
 
   private:
     FileAccess& disk_;

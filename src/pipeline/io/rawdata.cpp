@@ -33,6 +33,11 @@ void RawData::assign(const std::uint8_t* bytes, std::size_t n) {
     if (n != 0) std::memcpy(bytes_.data(), bytes, n);
 }
 
+void RawData::assignWritten(const std::uint8_t* bytes, std::size_t n, const FileIdentity& written) {
+    assign(bytes, n);
+    identity_ = written;
+}
+
 namespace {
 
 // Reads up to n bytes into raw's buffer from the start of file; the count read.

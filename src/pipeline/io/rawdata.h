@@ -41,6 +41,9 @@ class RawData {
     // Replaces the content (for tests and for decoders that build data themselves).
     // Such bytes come from no file: the identity is cleared.
     void assign(const std::uint8_t* bytes, std::size_t n);
+    // The bytes this program itself wrote as the file of that identity, kept instead of
+    // read back: they stand for the file as if read from it when it was written.
+    void assignWritten(const std::uint8_t* bytes, std::size_t n, const FileIdentity& written);
 
     // The file the bytes were read from, as it was when opened; nothing for bytes that
     // were assigned.

@@ -67,11 +67,17 @@ void WriteAll(int fd, const fs::path& path, std::span<const std::uint8_t> bytes)
 }
 
 // Writes, flushes and closes; on any failure the descriptor is closed and the error thrown.
-// Errors name the final path: the temporary name means nothing to the user.
+// Errors name the final path: the temporary name means nothing to the user. written, when
+// given, receives the identity of the file after the last byte went in.
 void FinishFile(FileHandle file, const fs::path& path, std::span<const std::uint8_t> bytes,
-                Flush flush) {
+                Flush flush, FileIdentity* written = nullptr) {
     WriteAll(file.get(), path, bytes);
     if (flush == Flush::Yes && ::fsync(file.get()) != 0) throw IoError(path, errno, kWrite);
+    if (written) {
+        struct stat st {};
+        if (::fstat(file.get(), &st) != 0) throw IoError(path, errno, kWrite);
+        *written = IdentityOf(st);
+    }
     if (::close(file.release()) != 0) throw IoError(path, errno, kWrite);
 }
 
@@ -129,10 +135,11 @@ void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> byte
     }
 }
 
-bool PlaceNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flush flush) {
+bool PlaceNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, Flush flush,
+                  FileIdentity* placed) {
     Temporary temp = CreateTemporary(path);
     try {
-        FinishFile(std::move(temp.file), path, bytes, flush);
+        FinishFile(std::move(temp.file), path, bytes, flush, placed);
         if (MoveNoReplace(temp.path, path)) return true;
     } catch (...) {
         ::unlink(temp.path.c_str());

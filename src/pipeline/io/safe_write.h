@@ -49,9 +49,10 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::
 // Writes bytes to a temporary name in the same folder and moves it to path only if no
 // entry of that name exists: a file that appeared since the caller looked is never
 // replaced, and the final name never holds a truncated file. Returns false, leaving
-// nothing behind, when path exists.
+// nothing behind, when path exists. placed, when given, receives the identity of the file
+// as written (the moves keep it).
 bool PlaceNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                  Flush flush = Flush::Yes);
+                  Flush flush = Flush::Yes, FileIdentity* placed = nullptr);
 
 // Creates path exclusively (never following a link planted there) and writes bytes.
 // Returns false, writing nothing, when path already exists.

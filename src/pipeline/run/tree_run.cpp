@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "find_files.h"
 #include "incomplete_marker.h"
+#include "kept_files.h"
 #include "label_side_file.h"
 #include "names.h"
 #include "recognise.h"
@@ -33,6 +34,19 @@ void RequireFile(const fs::path& input) {
     if (::stat(input.c_str(), &st) != 0) throw IoError(input, errno);
     if (S_ISDIR(st.st_mode)) throw IoError(input, EISDIR);
 }
+
+// A worker reads and writes one file through other files than the run's, until the
+// file is done with.
+class WorkerFiles {
+  public:
+    WorkerFiles(Worker& worker, FileAccess& files) : worker_(worker) { worker_.files = &files; }
+    ~WorkerFiles() { worker_.files = nullptr; }
+    WorkerFiles(const WorkerFiles&) = delete;
+    WorkerFiles& operator=(const WorkerFiles&) = delete;
+
+  private:
+    Worker& worker_;
+};
 
 bool MatchesAnyMask(const Command& command, const fs::path& input) {
     const std::string name = input.filename().string();
@@ -124,8 +138,10 @@ void TreeRun::convertOne(Worker& worker, std::size_t index) noexcept {
         worker.raw.setSizeCap(product->maxInputSize);
         if (!product->decompress)
             writePictures(worker, *product, input, control_.options(), score, outcome);
-        else if (decompressOne(worker, *product, index, outcome) && command_.choose && !dryRun_)
-            convertDecompressed(worker, *product, input, outcome);
+        else if (command_.choose && !dryRun_)
+            decompressAndConvert(worker, *product, index, outcome);
+        else
+            decompressOne(worker, *product, index, outcome);
     } catch (const Cancelled&) {
         return; // dropped unfinished; the run ends as cancelled and counts it not reached
     } catch (const NotAnImage& e) {
@@ -170,7 +186,19 @@ bool TreeRun::chooseProduct(Worker& worker, const fs::path& input, FileOutcome& 
 }
 
 // A recognising run does not stop at the decompressed image, as the first pass does: it
-// converts it at once, as the second pass would, so that one run gives the pictures.
+// converts it at once, as the second pass would, so that one run gives the pictures. The
+// image is kept as it is written and converted from memory: the second pass's proof
+// holds for it as for the file read back (kept_files.h), without reading it.
+void TreeRun::decompressAndConvert(Worker& worker, const Command& pass, std::size_t index,
+                                   FileOutcome& outcome) {
+    const fs::path& input = files_[index];
+    KeptFiles kept(disk_, output_.place(ReplaceExtension(input, pass.decompressesTo)));
+    MirroredFiles placed(kept, output_);
+    const WorkerFiles scope(worker, placed);
+    if (decompressOne(worker, pass, index, outcome))
+        convertDecompressed(worker, pass, input, outcome);
+}
+
 void TreeRun::convertDecompressed(Worker& worker, const Command& pass, const fs::path& input,
                                   FileOutcome& outcome) {
     const fs::path image = output_.place(ReplaceExtension(input, pass.decompressesTo));
@@ -178,7 +206,8 @@ void TreeRun::convertDecompressed(Worker& worker, const Command& pass, const fs:
     const Command* product = nullptr;
     FileOutcome converted{image, Outcome::PassedOver, {}, {}, {}};
     try {
-        const Recognised recognised = command_.choose(image, worker.head, disk_);
+        FileAccess& files = worker.files ? *worker.files : disk_;
+        const Recognised recognised = command_.choose(image, worker.head, files);
         product = recognised.product;
         if (!product || product->decompress) return;
         worker.raw.setSizeCap(product->maxInputSize);

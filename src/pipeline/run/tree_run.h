@@ -33,6 +33,9 @@ struct Worker {
     CompanionBuffers companions;
     PictureEncoder encoder;
     RawData head; // the start of each file a recognising run looks at
+    // Where this file is read and written when not through the run's own files (an
+    // image kept in memory as it was written); null: the run's.
+    FileAccess* files = nullptr;
 };
 
 // An observer's exception must not end a worker (and with it the program).
@@ -70,6 +73,8 @@ class TreeRun {
     void convertOne(Worker& worker, std::size_t index) noexcept;
     bool chooseProduct(Worker& worker, const std::filesystem::path& input, FileOutcome& outcome,
                        const Command*& product, std::optional<Specificity>& score);
+    void decompressAndConvert(Worker& worker, const Command& pass, std::size_t index,
+                              FileOutcome& outcome);
     void convertDecompressed(Worker& worker, const Command& pass,
                              const std::filesystem::path& input, FileOutcome& outcome);
     bool decompressOne(Worker& worker, const Command& command, std::size_t index,

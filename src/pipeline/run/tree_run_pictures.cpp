@@ -85,7 +85,7 @@ void TreeRun::writePictures(Worker& worker, const Command& command, const fs::pa
         if (planned[i].wanted.state != PictureState::Missing) continue;
         missing = true;
         if (!score) {
-            score = RecogniseAs(command, input, worker.head, disk_);
+            score = RecogniseAs(command, input, worker.head, worker.files ? *worker.files : disk_);
             // A file larger than the product can be is refused as such, whatever its head.
             const auto& read = worker.head.identity();
             if (read && read->size > command.maxInputSize)
@@ -219,7 +219,7 @@ DecodeContext TreeRun::contextFor(Worker& worker, const fs::path& base, const Ru
                                   std::uint8_t format) {
     DecodeContext context{worker.raw, worker.bitmap, worker.range, options.stretch, base};
     context.companions = &worker.companions;
-    context.files = &placed_;
+    context.files = worker.files ? worker.files : &placed_;
     context.cancel = &control_.cancelFlag();
     // The mode belongs to the stretch: with the stretch off every range is min..max.
     context.stretchMode = options.stretch ? options.stretchMode : StretchMode::MinMax;
