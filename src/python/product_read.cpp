@@ -83,6 +83,9 @@ void Draw(const Command& command, const fs::path& input, FileAccess& files, cons
     context.files = &files;
     context.stretchMode = wish.stretch.value_or(StretchMode::MinMax);
     context.stored = &out.stored;
+    // The picture only where wished for: a decoder drawing through the shared row copy
+    // (or the generic readers) then stores the values and draws nothing.
+    context.valuesOnly = !wish.picture;
     const DecodeResult result = DecodeFile(command, input, context);
     out.complete = result.complete;
     out.fill = context.fill;

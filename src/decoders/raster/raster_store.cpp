@@ -41,8 +41,8 @@ template <Element E>
 using StoredType = std::conditional_t<E == Element::U64 || E == Element::S64, double, ElementOf<E>>;
 
 template <Element E, bool Swap>
-void StoreBand(const RasterArray& a, const std::uint8_t* data, std::size_t count, int band,
-               std::uint8_t* bytes) {
+BandHeld StoreBand(const RasterArray& a, const std::uint8_t* data, std::size_t count, int band,
+                   std::uint8_t* bytes) {
     using T = StoredType<E>;
     const auto elem = static_cast<std::uint64_t>(ElementBytes(E));
     std::uint8_t* plane = bytes + static_cast<std::size_t>(band) * a.lines * a.samples * sizeof(T);
@@ -52,38 +52,49 @@ void StoreBand(const RasterArray& a, const std::uint8_t* data, std::size_t count
         else
             return static_cast<T>(LoadElement<E, Swap>(p));
     };
+    BandHeld held;
     ForEachRun(a, band, count, [&](const ValueRun& run) {
         std::uint8_t* row =
             plane + (static_cast<std::size_t>(run.line) * a.samples + run.sample) * sizeof(T);
         const auto put = [row](int i, T v) { std::memcpy(row + i * sizeof(T), &v, sizeof v); };
-        const std::uint8_t* first = data + run.start;
         const auto step = static_cast<std::ptrdiff_t>(run.step);
-        if (run.held && step == static_cast<std::ptrdiff_t>(sizeof(T)))
-            for (int i = 0; i < run.count; ++i) put(i, value(first + i * sizeof(T)));
-        else if (run.held)
-            for (int i = 0; i < run.count; ++i) put(i, value(first + i * step));
-        else
+        if (run.held) {
+            const std::uint8_t* first = data + run.start;
+            if (step == static_cast<std::ptrdiff_t>(sizeof(T)))
+                for (int i = 0; i < run.count; ++i) put(i, value(first + i * sizeof(T)));
+            else
+                for (int i = 0; i < run.count; ++i) put(i, value(first + i * step));
+        }
+        int got = run.held ? run.count : 0;
+        if (!run.held)
             for (int i = 0; i < run.count; ++i)
-                if (const std::uint64_t at = run.at(i); at <= count && count - at >= elem)
+                if (const std::uint64_t at = run.at(i); at <= count && count - at >= elem) {
                     put(i, value(data + at));
+                    ++got;
+                }
+        if (got > 0) held.rowsBegun = run.line + 1;
+        if (got < run.count) held.complete = false;
     });
+    return held;
 }
 
 } // namespace
 
-void StoreArray(const RasterArray& a, const std::uint8_t* data, std::size_t count,
-                StoredImage& stored) {
+std::vector<BandHeld> StoreArray(const RasterArray& a, const std::uint8_t* data, std::size_t count,
+                                 StoredImage& stored) {
     stored.kind = KindOf(a.element);
     stored.bands = a.bands;
     stored.lines = a.lines;
     stored.samples = a.samples;
     const auto size = static_cast<std::size_t>(stored.valueBytes());
     stored.bytes.assign(static_cast<std::size_t>(a.bands) * a.lines * a.samples * size, 0);
+    std::vector<BandHeld> held;
     WithElement(a.element, a.order, [&](auto element, auto swap) {
         for (int b = 0; b < a.bands; ++b)
-            StoreBand<decltype(element)::value, decltype(swap)::value>(a, data, count, b,
-                                                                       stored.bytes.data());
+            held.push_back(StoreBand<decltype(element)::value, decltype(swap)::value>(
+                a, data, count, b, stored.bytes.data()));
     });
+    return held;
 }
 
 } // namespace halvorin
