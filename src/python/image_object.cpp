@@ -65,7 +65,7 @@ Image MakeImage(ProductImage&& read, std::shared_ptr<const ReadSource> source) {
     Image image;
     image.valuesArePicture = read.storedFromPicture;
     image.data = StoredArray(std::move(read.stored));
-    image.label = LabelDict(read.head);
+    image.label = read.fits.empty() ? LabelDict(read.head) : FitsDict(read.fits);
     image.product = read.product;
     image.complete = read.complete;
     image.fill["missing"] = Optional(read.fill.missing);

@@ -5,11 +5,15 @@
 #include "errors.h"
 #include "memory_files.h"
 #include "names.h"
+#include "pds3_statements.h"
 #include "rawdata.h"
 #include "read_only_disk.h"
 #include "recognise.h"
+#include "vicar_items.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace halvorin::python {
 namespace fs = std::filesystem;
@@ -58,6 +62,21 @@ void StorePicture(const Bitmap& picture, StoredImage& stored) {
     for (std::size_t i = 0; i < plane; ++i)
         for (int b = 0; b < bands; ++b)
             stored.bytes[static_cast<std::size_t>(b) * plane + i] = pixels[i * bands + b];
+}
+
+// How much of the head is label: all a label dict reads (label_dict.h). A copy of the
+// whole megabyte would cost a fresh megabyte of memory on every read. A VICAR label runs
+// to its LBLSIZE, a PDS3 or ISIS label through its END line; anything else (a PDS4 label
+// is the XML file itself) is kept whole.
+std::size_t LabelExtent(const RawData& head) {
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
+    if (text.starts_with("LBLSIZE=")) {
+        const auto size = VicarLabel::Read(head, head.count()).size();
+        return size ? std::min(*size, head.count()) : head.count();
+    }
+    if (text.starts_with("<") || text.starts_with("SIMPLE")) return head.count();
+    const PdsStatements label = ReadPdsStatements(head.data(), head.count(), kLabelBytes);
+    return label.hasEnd ? std::min(label.length, head.count()) : head.count();
 }
 
 // A thread's buffers, kept from file to file as a run's worker keeps its own: a buffer
@@ -142,7 +161,13 @@ ProductImage Read(const ReadSource& source, const std::string& product, const Pi
         Draw(command, input, files, wish, out);
         RawData& head = ThreadBuffers().raw;
         files.readHead(head, input, kLabelBytes);
-        out.head.assign(head.data(), head.data() + head.count());
+        if (IsFitsHead(head.data(), head.count()))
+            out.fits = source.inMemory()
+                           ? ReadFitsHeaders(input, source.memory.front().bytes.data(),
+                                             source.memory.front().bytes.size())
+                           : ReadFitsHeaders(input, nullptr, 0);
+        else
+            out.head.assign(head.data(), head.data() + LabelExtent(head));
     }
     return out;
 }
