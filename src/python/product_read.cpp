@@ -12,6 +12,7 @@
 #include "vicar_items.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -64,19 +65,34 @@ void StorePicture(const Bitmap& picture, StoredImage& stored) {
             stored.bytes[static_cast<std::size_t>(b) * plane + i] = pixels[i * bands + b];
 }
 
-// How much of the head is label: all a label dict reads (label_dict.h). A copy of the
-// whole megabyte would cost a fresh megabyte of memory on every read. A VICAR label runs
-// to its LBLSIZE, a PDS3 or ISIS label through its END line; anything else (a PDS4 label
-// is the XML file itself) is kept whole.
-std::size_t LabelExtent(const RawData& head) {
+// How much of the head is label: all a label dict reads (label_dict.h). A VICAR label
+// runs to its LBLSIZE, a PDS3 or ISIS label through its END line. Nothing where the label
+// may run on past the head (and for an XML label, the file itself).
+std::optional<std::size_t> LabelExtent(const RawData& head) {
     const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
     if (text.starts_with("LBLSIZE=")) {
         const auto size = VicarLabel::Read(head, head.count()).size();
-        return size ? std::min(*size, head.count()) : head.count();
+        if (size && *size <= head.count()) return *size;
+        return std::nullopt;
     }
-    if (text.starts_with("<") || text.starts_with("SIMPLE")) return head.count();
+    if (text.starts_with("<")) return std::nullopt;
     const PdsStatements label = ReadPdsStatements(head.data(), head.count(), kLabelBytes);
-    return label.hasEnd ? std::min(label.length, head.count()) : head.count();
+    if (label.hasEnd && label.length <= head.count()) return label.length;
+    return std::nullopt;
+}
+
+// The label bytes at the file's start, read in a small head first: most labels end well
+// within it, and a second read of a whole frame (and a fresh megabyte to copy it into)
+// costs more than the decoding.
+std::vector<std::uint8_t> LabelHead(FileAccess& files, const fs::path& input, RawData& head) {
+    constexpr std::size_t kFirstHead = std::size_t{64} << 10;
+    for (const std::size_t bytes : {kFirstHead, kLabelBytes}) {
+        files.readHead(head, input, bytes);
+        const auto extent = LabelExtent(head);
+        if (extent || head.count() < bytes || bytes == kLabelBytes)
+            return {head.data(), head.data() + extent.value_or(head.count())};
+    }
+    return {};
 }
 
 // A thread's buffers, kept from file to file as a run's worker keeps its own: a buffer
@@ -160,14 +176,14 @@ ProductImage Read(const ReadSource& source, const std::string& product, const Pi
     } else {
         Draw(command, input, files, wish, out);
         RawData& head = ThreadBuffers().raw;
-        files.readHead(head, input, kLabelBytes);
-        if (IsFitsHead(head.data(), head.count()))
+        out.head = LabelHead(files, input, head);
+        if (IsFitsHead(out.head.data(), out.head.size())) {
+            out.head.clear();
             out.fits = source.inMemory()
                            ? ReadFitsHeaders(input, source.memory.front().bytes.data(),
                                              source.memory.front().bytes.size())
                            : ReadFitsHeaders(input, nullptr, 0);
-        else
-            out.head.assign(head.data(), head.data() + LabelExtent(head));
+        }
     }
     return out;
 }
