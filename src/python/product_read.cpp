@@ -75,7 +75,8 @@ std::optional<std::size_t> LabelExtent(const RawData& head) {
         if (size && *size <= head.count()) return *size;
         return std::nullopt;
     }
-    if (text.starts_with("<")) return std::nullopt;
+    // An XML label is the file itself; a FITS header is read by cfitsio (fits_headers.h).
+    if (text.starts_with("<") || IsFitsHead(head.data(), head.count())) return std::nullopt;
     const PdsStatements label = ReadPdsStatements(head.data(), head.count(), kLabelBytes);
     if (label.hasEnd && label.length <= head.count()) return label.length;
     return std::nullopt;
@@ -89,7 +90,8 @@ std::vector<std::uint8_t> LabelHead(FileAccess& files, const fs::path& input, Ra
     for (const std::size_t bytes : {kFirstHead, kLabelBytes}) {
         files.readHead(head, input, bytes);
         const auto extent = LabelExtent(head);
-        if (extent || head.count() < bytes || bytes == kLabelBytes)
+        if (extent || head.count() < bytes || bytes == kLabelBytes ||
+            IsFitsHead(head.data(), head.count()))
             return {head.data(), head.data() + extent.value_or(head.count())};
     }
     return {};
