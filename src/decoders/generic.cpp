@@ -117,21 +117,41 @@ struct Drawn {
     bool complete = false;
 };
 
+DecodeError NothingHeld(const fs::path& input, const RasterArray& array) {
+    return DecodeError(input, "no line of its image " +
+                                  (array.name.empty() ? "" : array.name + " ") + "is in " +
+                                  array.file.filename().string());
+}
+
 // One array's picture into the context's bitmap, from the data at hand.
 Drawn DrawArray(const fs::path& input, const RasterArray& array, const RawData& data,
                 const std::vector<int>& bands, DecodeContext& context) {
     CheckRaster(input, array);
     std::vector<RasterPlane> planes;
     for (const int band : bands) planes.push_back(ReadBand(array, data.data(), data.count(), band));
-    if (planes.front().rowsBegun == 0)
-        throw DecodeError(input, "no line of its image " +
-                                     (array.name.empty() ? "" : array.name + " ") + "is in " +
-                                     array.file.filename().string());
+    if (planes.front().rowsBegun == 0) throw NothingHeld(input, array);
     std::vector<const RasterPlane*> drawn;
     for (const RasterPlane& p : planes) drawn.push_back(&p);
     DrawPlanes(array, drawn, context);
     return {planes.front().rowsBegun, std::all_of(planes.begin(), planes.end(),
                                                   [](const RasterPlane& p) { return p.complete; })};
+}
+
+// The first array's stored values without a picture (DecodeContext::valuesOnly): what
+// its picture's bands held, and the same refusal of an image of which nothing is there.
+DecodeResult StoreOnly(const fs::path& input, const RasterLabel& label, const RawData& data,
+                       const std::vector<int>& bands, DecodeContext& context) {
+    const RasterArray& array = label.arrays.front();
+    const std::vector<BandHeld> held =
+        StoreArray(array, data.data(), data.count(), *context.stored);
+    DecodeResult result;
+    result.rows = held[static_cast<std::size_t>(bands.front())].rowsBegun;
+    if (result.rows == 0) throw NothingHeld(input, array);
+    result.complete = std::all_of(bands.begin(), bands.end(), [&](int b) {
+        return held[static_cast<std::size_t>(b)].complete;
+    });
+    result.files = Proofs(input, context.raw, data, label);
+    return result;
 }
 
 // A further array's suffix: its name where it has a usable one, else its number.
@@ -181,8 +201,9 @@ DecodeResult DecodeGeneric(const fs::path& input, DecodeContext& context) {
     RawData spare;
     CheckRaster(input, array);
     const RawData& data = DataOf(context, input, array, spare);
-    const Drawn drawn =
-        DrawArray(input, array, data, ChooseBands(input, array, context.bands), context);
+    const auto bands = ChooseBands(input, array, context.bands);
+    if (context.stored && context.valuesOnly) return StoreOnly(input, label, data, bands, context);
+    const Drawn drawn = DrawArray(input, array, data, bands, context);
     DecodeResult result;
     result.rows = drawn.rows;
     result.complete = drawn.complete;

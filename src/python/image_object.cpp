@@ -65,7 +65,7 @@ Image MakeImage(ProductImage&& read, std::shared_ptr<const ReadSource> source) {
     Image image;
     image.valuesArePicture = read.storedFromPicture;
     image.data = StoredArray(std::move(read.stored));
-    image.label = LabelDict(read.head);
+    image.label = read.fits.empty() ? LabelDict(read.head) : FitsDict(read.fits);
     image.product = read.product;
     image.complete = read.complete;
     image.fill["missing"] = Optional(read.fill.missing);
@@ -81,7 +81,9 @@ Attributes:
     data: the stored values as a numpy array (uint8, int8, uint16, int16 or float32,
         in the host's byte order), lines x samples, or bands x lines x samples.
         Samples the file does not hold (it ended early) are 0.
-    label: the file's label as a dict of keywords (see halvorin.read).
+    label: the file's label as a dict of keywords: nested by object for PDS3, ISIS and
+        VICAR, the XML's elements for PDS4, {HDU name: header} for FITS (see
+        halvorin.read).
     product: the id of the product the file was taken for (halvorin.products()).
     complete: False when the file ended, or was cut off, before its image did.
     fill: the special values the label declares, {"missing": v, "saturated": v},

@@ -3,6 +3,7 @@
 #include "pds3_label.h"
 #include "pds3_values.h"
 #include "vicar_items.h"
+#include "xml_dict.h"
 
 #include <charconv>
 #include <cstring>
@@ -119,9 +120,42 @@ py::dict VicarDict(const std::vector<std::uint8_t>& head) {
     return top.dict;
 }
 
+py::object FitsValue(const FitsCard& card) {
+    switch (card.type) {
+    case FitsCard::Type::Logical:
+        return py::bool_(card.value == "T");
+    case FitsCard::Type::Integer:
+    case FitsCard::Type::Real: {
+        // FITS writes a double's exponent with D as well as E.
+        std::string number = card.value;
+        for (char& c : number)
+            if (c == 'D' || c == 'd') c = 'E';
+        if (const py::object value = Number(number); !value.is_none()) return value;
+        return Text(card.value);
+    }
+    case FitsCard::Type::Text:
+    case FitsCard::Type::Complex:
+    case FitsCard::Type::None:
+        break;
+    }
+    return Text(card.value);
+}
+
 } // namespace
 
+py::dict FitsDict(const std::vector<FitsHeader>& headers) {
+    py::dict dict;
+    for (const FitsHeader& header : headers) {
+        Node node;
+        for (const FitsCard& card : header.cards) node.put(card.keyword, FitsValue(card));
+        dict[Text(header.name)] = node.dict;
+    }
+    return dict;
+}
+
 py::dict LabelDict(const std::vector<std::uint8_t>& head) {
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    if (IsXml(text)) return XmlDict(text);
     constexpr std::string_view kVicar = "LBLSIZE=";
     if (head.size() >= kVicar.size() && std::memcmp(head.data(), kVicar.data(), kVicar.size()) == 0)
         return VicarDict(head);

@@ -216,7 +216,11 @@ Orbiter image (.imq) is decompressed in memory.
 
 Returns an Image: .data (the stored values), .label (a dict of the label's keywords,
 nested by OBJECT and GROUP; a VICAR label's properties under "PROPERTY" and its history
-under "TASK"), .product, .complete and .fill. Nothing is written beside the file.
+under "TASK"; a PDS4 label's XML as nested dicts by element name, repeated elements as
+lists, a leaf with attributes as {"value": ..., "unit": ...}; a FITS file's headers as
+{HDU name: {keyword: value}}, "PRIMARY" first, then by EXTNAME or "HDU2" ...), .product,
+.complete and .fill. Values are int, float (where the whole text is a decimal number),
+bool (FITS T/F) or str. Nothing is written beside the file.
 
 Raises halvorin.Error (with .path) for a file that cannot be read or holds no image, and
 ValueError for an unknown product.)");

@@ -5,11 +5,16 @@
 #include "errors.h"
 #include "memory_files.h"
 #include "names.h"
+#include "pds3_statements.h"
 #include "rawdata.h"
 #include "read_only_disk.h"
 #include "recognise.h"
+#include "vicar_items.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace halvorin::python {
 namespace fs = std::filesystem;
@@ -60,6 +65,38 @@ void StorePicture(const Bitmap& picture, StoredImage& stored) {
             stored.bytes[static_cast<std::size_t>(b) * plane + i] = pixels[i * bands + b];
 }
 
+// How much of the head is label: all a label dict reads (label_dict.h). A VICAR label
+// runs to its LBLSIZE, a PDS3 or ISIS label through its END line. Nothing where the label
+// may run on past the head (and for an XML label, the file itself).
+std::optional<std::size_t> LabelExtent(const RawData& head) {
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
+    if (text.starts_with("LBLSIZE=")) {
+        const auto size = VicarLabel::Read(head, head.count()).size();
+        if (size && *size <= head.count()) return *size;
+        return std::nullopt;
+    }
+    // An XML label is the file itself; a FITS header is read by cfitsio (fits_headers.h).
+    if (text.starts_with("<") || IsFitsHead(head.data(), head.count())) return std::nullopt;
+    const PdsStatements label = ReadPdsStatements(head.data(), head.count(), kLabelBytes);
+    if (label.hasEnd && label.length <= head.count()) return label.length;
+    return std::nullopt;
+}
+
+// The label bytes at the file's start, read in a small head first: most labels end well
+// within it, and a second read of a whole frame (and a fresh megabyte to copy it into)
+// costs more than the decoding.
+std::vector<std::uint8_t> LabelHead(FileAccess& files, const fs::path& input, RawData& head) {
+    constexpr std::size_t kFirstHead = std::size_t{64} << 10;
+    for (const std::size_t bytes : {kFirstHead, kLabelBytes}) {
+        files.readHead(head, input, bytes);
+        const auto extent = LabelExtent(head);
+        if (extent || head.count() < bytes || bytes == kLabelBytes ||
+            IsFitsHead(head.data(), head.count()))
+            return {head.data(), head.data() + extent.value_or(head.count())};
+    }
+    return {};
+}
+
 // A thread's buffers, kept from file to file as a run's worker keeps its own: a buffer
 // the size of a frame, made afresh for every file, costs more than the decoding.
 struct Buffers {
@@ -83,6 +120,9 @@ void Draw(const Command& command, const fs::path& input, FileAccess& files, cons
     context.files = &files;
     context.stretchMode = wish.stretch.value_or(StretchMode::MinMax);
     context.stored = &out.stored;
+    // The picture only where wished for: a decoder drawing through the shared row copy
+    // (or the generic readers) then stores the values and draws nothing.
+    context.valuesOnly = !wish.picture;
     const DecodeResult result = DecodeFile(command, input, context);
     out.complete = result.complete;
     out.fill = context.fill;
@@ -138,8 +178,14 @@ ProductImage Read(const ReadSource& source, const std::string& product, const Pi
     } else {
         Draw(command, input, files, wish, out);
         RawData& head = ThreadBuffers().raw;
-        files.readHead(head, input, kLabelBytes);
-        out.head.assign(head.data(), head.data() + head.count());
+        out.head = LabelHead(files, input, head);
+        if (IsFitsHead(out.head.data(), out.head.size())) {
+            out.head.clear();
+            out.fits = source.inMemory()
+                           ? ReadFitsHeaders(input, source.memory.front().bytes.data(),
+                                             source.memory.front().bytes.size())
+                           : ReadFitsHeaders(input, nullptr, 0);
+        }
     }
     return out;
 }

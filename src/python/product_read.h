@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "brightness.h"
+#include "fits_headers.h"
 #include "stored_image.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ struct ProductImage {
     bool storedFromPicture = false; // the decoder draws in a way of its own
     Bitmap picture;                 // as the CLI draws it, where wished for
     std::vector<std::uint8_t> head; // the listed file's start, where its label stands
+    std::vector<FitsHeader> fits;   // a FITS file's headers, HDU by HDU (head is empty)
 };
 
 // Reads one file with the decoder a run would use: product names the command (its id),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace halvorin {
 namespace {
@@ -50,9 +51,27 @@ SampleRange Percentiles(std::vector<float> values) {
     return range;
 }
 
+// LinearScale(range) over a row: the same greys, without its branches per value, so
+// that the loop vectorises.
+void ScaleRow(const float* in, int n, const SampleRange& range, std::uint8_t* out) {
+    const double low = range.min;
+    const double span = range.empty ? 0.0 : range.max - range.min;
+    if (!(span > 0)) {
+        std::fill(out, out + n, std::uint8_t{0});
+        return;
+    }
+    for (int x = 0; x < n; ++x) {
+        const double v = in[x];
+        // Multiplied before dividing, so that max itself comes out as exactly 255.
+        const double g = (v - low) * 255.0 / span;
+        const bool drawn = std::fabs(v) < kNoDataMagnitude && g > 0; // false for NaN
+        out[x] = static_cast<std::uint8_t>(drawn ? std::min(g, 255.0) : 0.0);
+    }
+}
+
 // Words of values other than stored 16-bit integers spread over min..max, whatever
 // the stretch: a 16-bit picture keeps what there is.
-void DrawGrey(const RasterArray& a, const RasterPlane& plane, const LinearScale* scale,
+void DrawGrey(const RasterArray& a, const RasterPlane& plane, const SampleRange* range,
               DecodeContext& context) {
     Bitmap& bitmap = context.bitmap;
     bitmap.reset(plane.samples, plane.lines, PixelFormat::Grey8);
@@ -63,10 +82,14 @@ void DrawGrey(const RasterArray& a, const RasterPlane& plane, const LinearScale*
     for (int y = 0; y < plane.lines; ++y) {
         const float* in = plane.values.data() + static_cast<std::size_t>(y) * plane.samples;
         std::uint8_t* out = bitmap.row(y);
+        if (range)
+            ScaleRow(in, plane.samples, *range, out);
+        else
+            for (int x = 0; x < plane.samples; ++x)
+                out[x] = std::isnan(in[x]) ? 0 : static_cast<std::uint8_t>(in[x]);
+        if (!words) continue;
         for (int x = 0; x < plane.samples; ++x) {
             const float v = in[x];
-            out[x] = scale ? (*scale)(v) : (std::isnan(v) ? 0 : static_cast<std::uint8_t>(v));
-            if (!words) continue;
             const std::uint16_t w = std::isnan(v)    ? 0
                                     : StoredWords(a) ? static_cast<std::uint16_t>(v + shift)
                                                      : wordScale(v);
@@ -109,22 +132,34 @@ std::vector<int> ChooseBands(const std::filesystem::path& input, const RasterArr
 
 SampleRange PlaneRange(const std::vector<const RasterPlane*>& planes, StretchMode mode) {
     if (mode == StretchMode::Percentile) return Percentiles(Measurements(planes));
-    SampleRange range;
+    // Two running bounds rather than SampleRange::add per value: the loop has no branch
+    // and vectorises. Measurements only (IsMeasurement), as add takes them.
+    float low = std::numeric_limits<float>::infinity();
+    float high = -low;
     for (const RasterPlane* p : planes)
-        for (const float v : p->values) range.add(v);
+        for (const float v : p->values) {
+            const bool measured = static_cast<double>(std::fabs(v)) < kNoDataMagnitude;
+            low = measured && v < low ? v : low;
+            high = measured && v > high ? v : high;
+        }
+    SampleRange range;
+    if (low <= high) {
+        range.add(low);
+        range.add(high);
+    }
     return range;
 }
 
 void DrawPlanes(const RasterArray& array, const std::vector<const RasterPlane*>& planes,
                 DecodeContext& context) {
     const bool asStored = StoredBytes(array) && !context.stretch;
-    const SampleRange range = PlaneRange(planes, context.stretchMode);
+    // Bytes drawn as stored need no range.
+    const SampleRange range = asStored ? SampleRange{} : PlaneRange(planes, context.stretchMode);
     const LinearScale scale(range);
-    const LinearScale* map = asStored ? nullptr : &scale;
     if (planes.size() == 3)
-        DrawColour(planes, map, context.bitmap);
+        DrawColour(planes, asStored ? nullptr : &scale, context.bitmap);
     else
-        DrawGrey(array, *planes.front(), map, context);
+        DrawGrey(array, *planes.front(), asStored ? nullptr : &range, context);
 }
 
 } // namespace halvorin

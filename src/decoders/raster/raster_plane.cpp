@@ -2,7 +2,8 @@
 
 #include "errors.h"
 #include "geometry.h"
-#include "raster_values.h"
+#include "plane_reader.h"
+#include "value_runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,22 +15,6 @@ namespace halvorin {
 namespace {
 
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
-
-// What a stored value means, once per value: special values and NaN are no value.
-class Meaning {
-  public:
-    explicit Meaning(const RasterArray& a) : a_(a) {}
-    float operator()(const std::uint8_t* p) const noexcept {
-        const double v = StoredValue(p, a_.element, a_.order);
-        if (std::isnan(v) || (a_.specialsBelow && v <= *a_.specialsBelow)) return kNoValue;
-        for (const double s : a_.specials)
-            if (v == s) return kNoValue;
-        return static_cast<float>(v * a_.scale + a_.base);
-    }
-
-  private:
-    const RasterArray& a_;
-};
 
 void CheckArray(const RasterArray& a, int band) {
     const bool tiled = a.storage == Storage::Tiled;
@@ -118,33 +103,28 @@ RasterPlane ReadBand(const RasterArray& a, const std::uint8_t* data, std::size_t
     plane.lines = a.lines;
     plane.values.assign(static_cast<std::size_t>(a.samples) * static_cast<std::size_t>(a.lines),
                         kNoValue);
-    const Meaning meaning(a);
+    const PlaneReader read(a);
     const auto elem = static_cast<std::uint64_t>(ElementBytes(a.element));
-    // A value is held when all its bytes are in the data.
-    const std::size_t usable = count;
-    const auto held = [&](std::uint64_t at) { return at <= usable && usable - at >= elem; };
-    const auto step =
-        static_cast<std::uint64_t>(a.storage == Storage::SampleInterleaved ? a.bands : 1) * elem;
-    // A run of values follows in the file one way or, shown right to left, the other.
-    const int run = a.storage != Storage::Tiled ? a.samples : a.rightToLeft ? 1 : a.tileSamples;
+    const auto held = [&](std::uint64_t at) { return at <= count && count - at >= elem; };
     std::uint64_t heldCount = 0;
-    for (int y = 0; y < a.lines; ++y) {
-        float* out = plane.values.data() + static_cast<std::size_t>(y) * a.samples;
-        bool any = false;
-        for (int x0 = 0; x0 < a.samples; x0 += run) {
-            const int n = std::min(run, a.samples - x0);
-            const std::uint64_t start = ValuePosition(a, band, y, x0);
-            for (int i = 0; i < n; ++i) {
-                const auto along = static_cast<std::uint64_t>(i) * step;
-                const std::uint64_t at = a.rightToLeft ? start - along : start + along;
-                if (!held(at)) continue;
-                out[x0 + i] = meaning(data + at);
-                any = true;
-                ++heldCount;
-            }
+    ForEachRun(a, band, count, [&](const ValueRun& run) {
+        float* out =
+            plane.values.data() + static_cast<std::size_t>(run.line) * a.samples + run.sample;
+        int got = run.count;
+        if (run.held) {
+            read(data + run.start, static_cast<std::ptrdiff_t>(run.step), run.count, out);
+        } else {
+            // The file ends within the run: value by value, each where it is held.
+            got = 0;
+            for (int i = 0; i < run.count; ++i)
+                if (held(run.at(i))) {
+                    read(data + run.at(i), 0, 1, out + i);
+                    ++got;
+                }
         }
-        if (any) plane.rowsBegun = y + 1;
-    }
+        if (got > 0) plane.rowsBegun = run.line + 1;
+        heldCount += static_cast<std::uint64_t>(got);
+    });
     plane.complete = heldCount == plane.values.size();
     return plane;
 }

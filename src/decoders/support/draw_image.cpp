@@ -13,6 +13,7 @@ namespace halvorin {
 GreyMap MeasureGreyMap(const RawData& raw, const RowLayout& layout, DecodeContext& context,
                        bool stretch, double levels) {
     GreyMap map;
+    if (context.stored && context.valuesOnly) return map; // no picture: nothing to measure
     const bool percentile = context.stretchMode == StretchMode::Percentile;
     if (layout.type != SampleType::U8) {
         const bool isFloat = layout.type == SampleType::F32BE || layout.type == SampleType::F32LE;
@@ -51,6 +52,10 @@ DecodeResult DrawImage(const std::filesystem::path& input, const RowLayout& layo
 
 DecodeResult DrawRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
                       DecodeContext& context) {
+    if (context.stored && context.valuesOnly) {
+        StoreRows(raw, layout, *context.stored);
+        return HeldRows(raw, layout);
+    }
     DecodeResult result = CopyRows(raw, layout, map, context.bitmap);
     if (context.stored) StoreRows(raw, layout, *context.stored);
     return result;

@@ -148,6 +148,21 @@ void BlackenOutside(Bitmap& bitmap, const RowLayout& layout) {
 
 } // namespace
 
+DecodeResult HeldRows(const RawData& raw, const RowLayout& layout) {
+    if (!Sane(layout)) throw std::invalid_argument("row layout out of bounds");
+    DecodeResult result{0, true};
+    for (int y = 0; y < layout.lines; ++y) {
+        const SampleSpan span = HeldSamples(layout, y, raw.count());
+        if (span.empty()) {
+            result.complete = false;
+            continue;
+        }
+        if (span.begin != 0 || span.end != layout.samples) result.complete = false;
+        result.rows = y + 1;
+    }
+    return result;
+}
+
 DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
                       Bitmap& bitmap) {
     if (!Sane(layout)) throw std::invalid_argument("row layout out of bounds");

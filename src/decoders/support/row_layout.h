@@ -75,4 +75,8 @@ struct GreyMap {
 DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap& map,
                       Bitmap& bitmap);
 
+// What CopyRows answers (rows begun, every sample there), without drawing: for a caller
+// that wants the stored values only. Throws as CopyRows does for a layout out of bounds.
+DecodeResult HeldRows(const RawData& raw, const RowLayout& layout);
+
 } // namespace halvorin

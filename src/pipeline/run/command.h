@@ -59,6 +59,11 @@ struct DecodeContext {
     // Set by a library caller that wants the image's stored values besides the picture
     // (stored_image.h): filled by every decoder that draws through the shared row copy.
     StoredImage* stored = nullptr;
+    // With stored: the caller wants the stored values only, not the picture. The shared
+    // row copy and the generic readers then fill stored and leave the bitmap undrawn (sized,
+    // its pixels unset) without measuring any range; a decoder that draws in a way of its
+    // own draws as ever. No run of the CLI sets it.
+    bool valuesOnly = false;
 
     FileAccess& io() const { return files ? *files : PlainDisk(); }
 };
