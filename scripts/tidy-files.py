@@ -17,10 +17,17 @@ import os
 import shlex
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 CACHE = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache")) / "halvorin" / "tidy"
+# GCC's own options that clang, which clang-tidy parses with, refuses as unknown.
+GCC_ONLY = ("-fvect-cost-model",)
+
+
+def for_clang(command):
+    return " ".join(shlex.quote(a) for a in shlex.split(command) if not a.startswith(GCC_ONLY))
 
 
 def entries(build):
@@ -60,8 +67,8 @@ def key(entry, path, common):
     return digest.hexdigest()
 
 
-def tidy(entry, path, build):
-    done = subprocess.run(["clang-tidy", "-p", str(build), "--quiet",
+def tidy(entry, path, database):
+    done = subprocess.run(["clang-tidy", "-p", str(database), "--quiet",
                            "--extra-arg=-Wno-unknown-warning-option", str(path)],
                           capture_output=True, text=True)
     output = done.stdout + done.stderr
@@ -69,14 +76,14 @@ def tidy(entry, path, build):
     return found, output
 
 
-def check(entry, path, build, common):
+def check(entry, path, database, common):
     try:
         mark = CACHE / key(entry, path, common)
     except subprocess.CalledProcessError:
         mark = None  # clang-tidy reports why the file does not compile
     if mark and mark.exists():
         return False, ""
-    found, output = tidy(entry, path, build)
+    found, output = tidy(entry, path, database)
     if not found and mark:
         CACHE.mkdir(parents=True, exist_ok=True)
         mark.touch()
@@ -88,8 +95,12 @@ def main():
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout
     common = version + (ROOT / ".clang-tidy").read_bytes()
     jobs = os.cpu_count() or 1
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        results = list(pool.map(lambda e: check(*e, build, common), entries(build)))
+    chosen = list(entries(build))
+    with tempfile.TemporaryDirectory() as database:
+        commands = [dict(e, command=for_clang(e["command"])) for e, _ in chosen]
+        (Path(database) / "compile_commands.json").write_text(json.dumps(commands))
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            results = list(pool.map(lambda e: check(*e, database, common), chosen))
     findings = [output for found, output in results if found]
     log.write_text("\n".join(findings))
     return 1 if findings else 0
