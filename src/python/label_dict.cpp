@@ -1,5 +1,6 @@
 #include "label_dict.h"
 
+#include "label_number.h"
 #include "pds3_label.h"
 #include "pds3_values.h"
 #include "vicar_items.h"
@@ -22,17 +23,6 @@ py::str Text(std::string_view text) {
         PyUnicode_DecodeLatin1(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr));
 }
 
-py::object Number(std::string_view text) {
-    const char* end = text.data() + text.size();
-    long long whole = 0;
-    if (auto [p, ec] = std::from_chars(text.data(), end, whole); ec == std::errc{} && p == end)
-        return py::int_(whole);
-    double real = 0;
-    if (auto [p, ec] = std::from_chars(text.data(), end, real); ec == std::errc{} && p == end)
-        return py::float_(real);
-    return py::none();
-}
-
 py::object Value(std::string_view written) {
     written = TrimPds(written);
     if (written.empty()) return Text("");
@@ -50,7 +40,7 @@ py::object Value(std::string_view written) {
         for (const std::string_view item : PdsListItems(written)) items.append(Value(item));
         return items;
     }
-    if (py::object number = Number(written); !number.is_none()) return number;
+    if (py::object number = LabelNumber(written); !number.is_none()) return number;
     return Text(written);
 }
 
@@ -130,7 +120,7 @@ py::object FitsValue(const FitsCard& card) {
         std::string number = card.value;
         for (char& c : number)
             if (c == 'D' || c == 'd') c = 'E';
-        if (const py::object value = Number(number); !value.is_none()) return value;
+        if (const py::object value = LabelNumber(number); !value.is_none()) return value;
         return Text(card.value);
     }
     case FitsCard::Type::Text:

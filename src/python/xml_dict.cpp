@@ -1,5 +1,7 @@
 #include "xml_dict.h"
 
+#include "label_number.h"
+
 #include <charconv>
 #include <pugixml.hpp>
 #include <string>
@@ -27,15 +29,8 @@ py::object Typed(std::string_view written) {
     const std::string_view text = Trimmed(written);
     const bool decimal =
         !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
-    const char* end = text.data() + text.size();
-    if (decimal) {
-        long long whole = 0;
-        if (auto [p, ec] = std::from_chars(text.data(), end, whole); ec == std::errc{} && p == end)
-            return py::int_(whole);
-        double real = 0;
-        if (auto [p, ec] = std::from_chars(text.data(), end, real); ec == std::errc{} && p == end)
-            return py::float_(real);
-    }
+    if (decimal)
+        if (py::object number = LabelNumber(text); !number.is_none()) return number;
     return Text(text);
 }
 
