@@ -77,8 +77,9 @@ std::string Name(const char* pattern, int i) {
 void Pathfinder(const fs::path& folder, std::mt19937& random, int i) {
     Bytes bytes = Text(
         "PDS_VERSION_ID = PDS3\r\nRECORD_TYPE = FIXED_LENGTH\r\nRECORD_BYTES = 512\r\n"
-        "LABEL_RECORDS = 4\r\nMISSION_NAME = \"MARS PATHFINDER\"\r\nINSTRUMENT_NAME = "
-        "\"IMAGER FOR MARS PATHFINDER\"\r\nOBJECT = IMAGE\r\n LINES = 256\r\n LINE_SAMPLES = 256\r\n"
+        "LABEL_RECORDS = 4\r\nMISSION_NAME = \"MARS PATHFINDER\"\r\n"
+        "INSTRUMENT_NAME = \"IMAGER FOR MARS PATHFINDER\"\r\n"
+        "OBJECT = IMAGE\r\n LINES = 256\r\n LINE_SAMPLES = 256\r\n"
         " SAMPLE_TYPE = MSB_UNSIGNED_INTEGER\r\n SAMPLE_BITS = 16\r\nEND_OBJECT = IMAGE\r\nEND\r\n",
         2048);
     AppendWordsMsb(bytes, Scene(random, 256, 256), 4095);
