@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace halvorin {
@@ -63,24 +65,69 @@ bool Is16Bit(SampleType type) {
     return SampleBytes(type) == 2;
 }
 
-// Every 16-bit pattern's grey, indexed by the two bytes as stored, first byte high.
-using WordTable = std::array<std::uint8_t, 65536>;
+// The grey of every whole value from the scale's low to its high end, so that a 16-bit
+// image costs a lookup per sample. Only the range is tabled: a 12-bit frame needs 4096
+// entries, not 65536, which on a small frame cost more than the image. A value outside
+// (a scale not measured on this image) is scaled on its own, to the same grey.
+struct WordTable {
+    std::array<std::uint8_t, 65536> grey;
+    int low = 0;
+    int count = 0;
 
-void FillWordTable(WordTable& table, SampleType type, const LinearScale& scale) {
-    for (int bits = 0; bits < 65536; ++bits) {
-        const std::uint8_t stored[2] = {static_cast<std::uint8_t>(bits >> 8),
-                                        static_cast<std::uint8_t>(bits)};
-        table[static_cast<std::size_t>(bits)] = scale(SampleValue(stored, type));
+    WordTable(SampleType type, const LinearScale& scale) {
+        if (scale.flat()) return; // every value black: the scale answers at once
+        const bool isSigned = type == SampleType::S16BE || type == SampleType::S16LE;
+        const double typeLow = isSigned ? -32768 : 0;
+        const double typeHigh = isSigned ? 32767 : 65535;
+        const double first = std::max(std::ceil(scale.low()), typeLow);
+        const double last = std::min(std::floor(scale.high()), typeHigh);
+        if (!(first <= last)) return;
+        low = static_cast<int>(first);
+        count = static_cast<int>(last - first) + 1;
     }
+
+    void fill(const LinearScale& scale) noexcept {
+        for (int i = 0; i < count; ++i) grey[static_cast<std::size_t>(i)] = scale(low + i);
+    }
+
+    std::uint8_t operator()(int value, const LinearScale& scale) const noexcept {
+        const auto index = static_cast<unsigned>(value - low);
+        return index < static_cast<unsigned>(count) ? grey[index] : scale(value);
+    }
+};
+
+template <SampleType type> int WordValue(const std::uint8_t* p) noexcept {
+    const int be = p[0] << 8 | p[1];
+    const int le = p[1] << 8 | p[0];
+    if constexpr (type == SampleType::U16BE) return be;
+    if constexpr (type == SampleType::U16LE) return le;
+    if constexpr (type == SampleType::S16BE) return static_cast<std::int16_t>(be);
+    return static_cast<std::int16_t>(le);
 }
 
-void LookUpRow(const std::uint8_t* p, std::uint8_t* out, int n, const WordTable& table) {
-    for (int x = 0; x < n; ++x, p += 2) out[x] = table[static_cast<std::size_t>(p[0] << 8 | p[1])];
+template <SampleType type>
+void LookUpRow(const std::uint8_t* p, std::uint8_t* out, int n, const WordTable& table,
+               const LinearScale& scale) {
+    for (int x = 0; x < n; ++x, p += 2) out[x] = table(WordValue<type>(p), scale);
+}
+
+void LookUpRow(const std::uint8_t* p, std::uint8_t* out, int n, SampleType type,
+               const WordTable& table, const LinearScale& scale) {
+    switch (type) {
+    case SampleType::U16BE:
+        return LookUpRow<SampleType::U16BE>(p, out, n, table, scale);
+    case SampleType::U16LE:
+        return LookUpRow<SampleType::U16LE>(p, out, n, table, scale);
+    case SampleType::S16BE:
+        return LookUpRow<SampleType::S16BE>(p, out, n, table, scale);
+    default:
+        return LookUpRow<SampleType::S16LE>(p, out, n, table, scale);
+    }
 }
 
 void DrawRow(const std::uint8_t* p, std::uint8_t* out, int n, const RowLayout& layout,
              const GreyMap& map, bool identity, const WordTable* words) {
-    if (words) return LookUpRow(p, out, n, *words);
+    if (words) return LookUpRow(p, out, n, layout.type, *words, map.scale);
     switch (layout.type) {
     case SampleType::U8:
         if (identity) {
@@ -171,11 +218,12 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         throw std::invalid_argument("bitmap not prepared for the row layout");
 
     const bool identity = map.table == IdentityTable();
-    // A table of all 65536 words pays for itself many times over on any real image.
-    WordTable wordTable;
+    std::optional<WordTable> wordTable;
+    if (Is16Bit(layout.type)) wordTable.emplace(layout.type, map.scale);
+    // Where the image holds fewer samples than the range has values, scaling each is cheaper.
     const bool useWords =
-        Is16Bit(layout.type) && std::int64_t{layout.samples} * layout.lines >= 65536;
-    if (useWords) FillWordTable(wordTable, layout.type, map.scale);
+        wordTable && wordTable->count <= std::int64_t{layout.samples} * layout.lines;
+    if (useWords) wordTable->fill(map.scale);
     const std::int64_t width = layout.sampleBytes();
     const bool words = map.words && layout.sampleBytes() >= 2;
     if (words) bitmap.enableWords();
@@ -192,7 +240,7 @@ DecodeResult CopyRows(const RawData& raw, const RowLayout& layout, const GreyMap
         const std::uint8_t* p =
             raw.data() + layout.first + y * layout.rowStride() + layout.prefix + span.begin * width;
         DrawRow(p, row + span.begin, span.end - span.begin, layout, map, identity,
-                useWords ? &wordTable : nullptr);
+                useWords ? &*wordTable : nullptr);
         if (words)
             WordRow(p, bitmap.wordRow(y) + span.begin * 2, span.end - span.begin, layout.type,
                     map.wordScale);

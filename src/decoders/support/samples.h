@@ -119,6 +119,9 @@ class LinearScale {
           blank_(blank) {}
 
     bool flat() const noexcept { return !(span_ > 0); }
+    // The values drawn between black and white: min..max of the range.
+    double low() const noexcept { return min_; }
+    double high() const noexcept { return min_ + span_; }
 
     std::uint8_t operator()(double v) const noexcept {
         if (flat() || !IsMeasurement(v) || blank_.contains(v)) return 0;

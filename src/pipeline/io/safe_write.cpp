@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,11 +95,19 @@ struct Temporary {
 // Each name draws afresh from the system's source: no generator is kept between files,
 // so the code holds no thread-local state (which, built position-independent for the
 // Python module, would make every program need the dynamic loader's TLS entry point).
+// getrandom rather than std::random_device, whose set-up probes the processor on every
+// construction: under a hypervisor that cost more per picture than the name was worth.
+std::uint32_t RandomWord() {
+    std::uint32_t word = 0;
+    while (::getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word))
+        if (errno != EINTR) return std::random_device{}();
+    return word;
+}
+
 Temporary CreateTemporary(const fs::path& finalPath) {
-    std::random_device random;
     const fs::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : ".";
     for (int attempt = 0;; ++attempt) {
-        fs::path temp = folder / TemporaryName(::getpid(), static_cast<std::uint32_t>(random()));
+        fs::path temp = folder / TemporaryName(::getpid(), RandomWord());
         FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                kCreationMode));
         if (file.get() >= 0) return {std::move(temp), std::move(file)};

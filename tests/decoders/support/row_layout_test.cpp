@@ -84,29 +84,61 @@ TEST(CopyRows, ScalesWideSamplesAndDropsAHalfSample) {
     EXPECT_EQ(bitmap.row(1)[1], 0);
 }
 
-// Large 16-bit images go through a table of every word: it must give what scaling each
-// sample would, in either byte order and signedness.
-TEST(CopyRows, LargeWordImagesMatchSampleBySampleScaling) {
+// 16-bit images go through a table of the scale's range where that is cheaper: it must
+// give what scaling each sample would, for either byte order and signedness, for values
+// inside and outside the scale's range (a range not measured on this image), blank
+// values, a flat scale and images smaller than the range.
+TEST(CopyRows, WordImagesMatchSampleBySampleScaling) {
+    struct Scale {
+        const char* name;
+        LinearScale (*make)(const SampleRange& measured);
+    };
+    const Scale scales[] = {
+        {"measured", [](const SampleRange& m) { return LinearScale(m); }},
+        {"256 levels", [](const SampleRange& m) { return LinearScale(m, 256); }},
+        {"narrower, fractional ends",
+         [](const SampleRange&) {
+             return LinearScale(SampleRange{100.5, 900.25, false});
+         }},
+        {"blank values",
+         [](const SampleRange& m) {
+             return LinearScale(m, 255, FillValues{m.min + 7, m.max});
+         }},
+        {"flat",
+         [](const SampleRange& m) {
+             return LinearScale(SampleRange{m.min, m.min, false});
+         }},
+        {"beyond the type", [](const SampleRange&) {
+             return LinearScale(SampleRange{-70000, 70000, false});
+         }}};
     for (SampleType type :
-         {SampleType::U16BE, SampleType::U16LE, SampleType::S16BE, SampleType::S16LE}) {
-        const int side = 256;
-        std::vector<std::uint8_t> bytes(2 * side * side);
-        std::uint32_t seed = 12345;
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
-        RawData raw;
-        raw.assign(bytes.data(), bytes.size());
-        const RowLayout layout{0, 0, 0, side, side, type};
-        GreyMap map;
-        map.scale = LinearScale(MeasureSamples(raw, layout));
-        Bitmap bitmap(side, side, PixelFormat::Grey8);
-        ASSERT_TRUE(CopyRows(raw, layout, map, bitmap).complete);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                ASSERT_EQ(bitmap.row(y)[x],
-                          map.scale(SampleValue(bytes.data() + 2 * (y * side + x), type)))
-                    << static_cast<int>(type) << " x " << x << " y " << y;
-    }
+         {SampleType::U16BE, SampleType::U16LE, SampleType::S16BE, SampleType::S16LE})
+        for (const int side : {5, 256})
+            for (const unsigned mask : {0xffffu, 0x0fffu}) // every word; 12-bit data
+                for (const Scale& scale : scales) {
+                    std::vector<std::uint8_t> bytes(2 * side * side);
+                    std::uint32_t seed = 12345;
+                    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+                        const unsigned word = ((seed = seed * 1103515245 + 12345) >> 8) & mask;
+                        const bool big = type == SampleType::U16BE || type == SampleType::S16BE;
+                        bytes[i + (big ? 0 : 1)] = static_cast<std::uint8_t>(word >> 8);
+                        bytes[i + (big ? 1 : 0)] = static_cast<std::uint8_t>(word);
+                    }
+                    RawData raw;
+                    raw.assign(bytes.data(), bytes.size());
+                    const RowLayout layout{0, 0, 0, side, side, type};
+                    GreyMap map;
+                    map.scale = scale.make(MeasureSamples(raw, layout));
+                    Bitmap bitmap(side, side, PixelFormat::Grey8);
+                    ASSERT_TRUE(CopyRows(raw, layout, map, bitmap).complete);
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x)
+                            ASSERT_EQ(
+                                bitmap.row(y)[x],
+                                map.scale(SampleValue(bytes.data() + 2 * (y * side + x), type)))
+                                << static_cast<int>(type) << " side " << side << " mask " << mask
+                                << " " << scale.name << " x " << x << " y " << y;
+                }
 }
 
 // The samples kept for a 16-bit picture, exactly: words as they are (signed ones + 32768),
