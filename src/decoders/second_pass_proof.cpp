@@ -42,7 +42,7 @@ std::optional<std::string> WhyNotVouched(const RawData& raw, const SideFileRecor
     if (record.width != samples || record.height != lines)
         return "the first pass decompressed " + Dimensions(record.width, record.height) +
                " pixels, its label says " + Dimensions(samples, lines);
-    if (imq::PixelChecksumOf({raw.data(), raw.count()}) != record.checksum)
+    if (imq::PixelChecksumOf({raw.data(), raw.count()}, record.checksumKind) != record.checksum)
         return "not the image the first pass decompressed: its checksum differs";
     return std::nullopt;
 }

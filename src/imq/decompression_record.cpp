@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
+// The hash compiled in from the header alone: no library to ship with the program.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace halvorin::imq {
 
 namespace {
@@ -56,6 +60,16 @@ bool Take(std::string_view& text, std::string_view key, Number& value, int base 
     return true;
 }
 
+constexpr std::string_view kFnv1a64Key = "XXX_FNV1A64";
+constexpr std::string_view kXxh3Key = "XXX_XXH3";
+
+bool TakeChecksum(std::string_view& text, DecompressionRecord& r) {
+    r.checksumKind = ChecksumKind::Xxh3;
+    if (Take(text, kXxh3Key, r.checksum, 16)) return true;
+    r.checksumKind = ChecksumKind::Fnv1a64;
+    return Take(text, kFnv1a64Key, r.checksum, 16);
+}
+
 // line: one of ours (OurLastLine).
 std::optional<DecompressionRecord> ParseRecord(std::string_view line) {
     std::string_view text =
@@ -64,7 +78,7 @@ std::optional<DecompressionRecord> ParseRecord(std::string_view line) {
     if (!Take(text, "IMQ_BYTES", r.imqBytes) || !Take(text, "IMQ_MTIME_NS", r.imqMtimeNs) ||
         !Take(text, "IMQ_DEVICE", r.imqDevice) || !Take(text, "IMQ_INODE", r.imqInode) ||
         !Take(text, "WIDTH", r.width) || !Take(text, "HEIGHT", r.height) ||
-        !Take(text, "XXX_FNV1A64", r.checksum, 16) || !Take(text, "UNUSED_BYTES", r.unusedBytes))
+        !TakeChecksum(text, r) || !Take(text, "UNUSED_BYTES", r.unusedBytes))
         return std::nullopt;
     constexpr std::string_view kNo = "COMPLETE=NO: ";
     if (text.starts_with(kNo))
@@ -78,16 +92,11 @@ std::optional<DecompressionRecord> ParseRecord(std::string_view line) {
 
 } // namespace
 
-void PixelChecksum::add(std::span<const std::uint8_t> bytes) noexcept {
-    std::uint64_t hash = hash_;
+std::uint64_t PixelChecksumOf(std::span<const std::uint8_t> bytes, ChecksumKind kind) noexcept {
+    if (kind == ChecksumKind::Xxh3) return XXH3_64bits(bytes.data(), bytes.size());
+    std::uint64_t hash = 0xcbf29ce484222325;
     for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001b3;
-    hash_ = hash;
-}
-
-std::uint64_t PixelChecksumOf(std::span<const std::uint8_t> bytes) noexcept {
-    PixelChecksum checksum;
-    checksum.add(bytes);
-    return checksum.value();
+    return hash;
 }
 
 DecompressionRecord RecordOf(const DecodeSummary& summary, const SourceFacts& source,
@@ -119,7 +128,8 @@ std::string RecordLine(const DecompressionRecord& r) {
     line += " IMQ_INODE=" + std::to_string(r.imqInode);
     line += " WIDTH=" + std::to_string(r.width);
     line += " HEIGHT=" + std::to_string(r.height);
-    line += " XXX_FNV1A64=" + std::string(hash);
+    line += " " + std::string(r.checksumKind == ChecksumKind::Xxh3 ? kXxh3Key : kFnv1a64Key) + "=" +
+            std::string(hash);
     line += " UNUSED_BYTES=" + std::to_string(r.unusedBytes);
     line += r.incomplete.empty() ? std::string(" COMPLETE=YES")
                                  : " COMPLETE=NO: " + OneLine(r.incomplete);

@@ -18,15 +18,21 @@ namespace halvorin::imq {
 // The record is the last line of the label side file (X.lbl), a PDS comment behind the
 // label's END that every PDS reader skips, on one line:
 //   /* HALVORIN DECOMPRESSION IMQ_BYTES=318042 IMQ_MTIME_NS=1734325260123456789
-//   IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_FNV1A64=0123456789abcdef
+//   IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_XXH3=0123456789abcdef
 //   UNUSED_BYTES=0 COMPLETE=YES */
 // IMQ_* are the size, modification time (ns since the epoch), device and inode of the .imq
 // as it was read (a file put in its place since, even of the same size and time, is not it),
-// WIDTH x HEIGHT the .xxx's pixels, XXX_FNV1A64 the FNV-1a hash of its bytes, UNUSED_BYTES
+// WIDTH x HEIGHT the .xxx's pixels, XXX_XXH3 the XXH3 hash (64 bits) of its bytes (records
+// of earlier versions carry XXX_FNV1A64, FNV-1a over 64 bits, and still read), UNUSED_BYTES
 // those of the .imq after its last image record; an image not whole ends in
 // "COMPLETE=NO: why */". The first pass writes the side file ending in
 // "/* HALVORIN DECOMPRESSION PENDING */" and only ever rewrites a file that ends in a line
 // of this form: a label it did not write (an archive's own) is never touched.
+// How a record's checksum was made. XXH3 hashes a frame in a few dozen microseconds where
+// FNV-1a, one multiplication per byte in a chain, took a millisecond in each pass; records
+// written with FNV-1a stay valid, so that no archive converted in two sessions loses its proof.
+enum class ChecksumKind { Fnv1a64, Xxh3 };
+
 struct DecompressionRecord {
     std::uint64_t imqBytes = 0;
     std::int64_t imqMtimeNs = 0;
@@ -34,24 +40,17 @@ struct DecompressionRecord {
     std::uint64_t imqInode = 0;
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    std::uint64_t checksum = 0; // PixelChecksum of the .xxx
+    std::uint64_t checksum = 0; // PixelChecksumOf the .xxx, made as checksumKind says
+    ChecksumKind checksumKind = ChecksumKind::Xxh3;
     std::uint64_t unusedBytes = 0;
     std::string incomplete; // why the image is not whole; empty when it is
 
     bool operator==(const DecompressionRecord&) const = default;
 };
 
-// FNV-1a over 64 bits: tells one image's bytes from another's, fed line by line.
-class PixelChecksum {
-  public:
-    void add(std::span<const std::uint8_t> bytes) noexcept;
-    std::uint64_t value() const noexcept { return hash_; }
-
-  private:
-    std::uint64_t hash_ = 0xcbf29ce484222325;
-};
-
-std::uint64_t PixelChecksumOf(std::span<const std::uint8_t> bytes) noexcept;
+// Tells one image's bytes from another's, by the kind a record names (XXH3 for new ones).
+std::uint64_t PixelChecksumOf(std::span<const std::uint8_t> bytes,
+                              ChecksumKind kind = ChecksumKind::Xxh3) noexcept;
 
 // What was read of the .imq: its size and time when opened, and the bytes decoded.
 struct SourceFacts {

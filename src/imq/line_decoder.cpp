@@ -72,21 +72,29 @@ LineDecoder::LineDecoder(const HuffmanTree& tree, std::size_t width) : width_(wi
 
 void LineDecoder::BuildTable(std::int32_t root) {
     table_.resize(std::size_t{1} << kTableBits);
-    for (std::size_t pattern = 0; pattern < table_.size(); ++pattern) {
-        std::int32_t node = root;
-        Step step{0, static_cast<std::uint8_t>(kTableBits), false};
-        for (unsigned i = 0; i < kTableBits; ++i) {
-            node =
-                nodes_[static_cast<std::size_t>(node)].child[(pattern >> (kTableBits - 1 - i)) & 1];
-            const WalkNode& reached = nodes_[static_cast<std::size_t>(node)];
-            if (reached.leaf) {
-                step = {reached.delta, static_cast<std::uint8_t>(i + 1), true};
-                break;
-            }
+    for (std::size_t pattern = 0; pattern < table_.size(); ++pattern)
+        table_[pattern] = StepOf(root, static_cast<unsigned>(pattern));
+}
+
+// Walks the codes of one kTableBits-bit pattern from its most significant bit.
+LineDecoder::Step LineDecoder::StepOf(std::int32_t root, unsigned pattern) const {
+    Step step{0, static_cast<std::uint8_t>(kTableBits), false, 0, 0, {}};
+    std::int32_t node = root;
+    for (unsigned i = 0; i < kTableBits && step.run < kMaxRun; ++i) {
+        node = nodes_[static_cast<std::size_t>(node)].child[(pattern >> (kTableBits - 1 - i)) & 1];
+        const WalkNode& reached = nodes_[static_cast<std::size_t>(node)];
+        if (!reached.leaf) continue;
+        if (step.run == 0) {
+            step.target = reached.delta;
+            step.bits = static_cast<std::uint8_t>(i + 1);
+            step.leaf = true;
         }
-        if (!step.leaf) step.target = static_cast<std::uint16_t>(node);
-        table_[pattern] = step;
+        step.deltas[step.run++] = reached.delta;
+        step.runBits = static_cast<std::uint8_t>(i + 1);
+        node = root;
     }
+    if (!step.leaf) step.target = static_cast<std::uint16_t>(node);
+    return step;
 }
 
 std::size_t LineDecoder::Decode(std::span<const std::uint8_t> record,
@@ -98,7 +106,15 @@ std::size_t LineDecoder::Decode(std::span<const std::uint8_t> record,
     BitWindow bits(record.subspan(1));
     while (n < width_) {
         if (bits.count() < kTableBits) bits.Refill();
-        const Step step = table_[bits.Peek(kTableBits)];
+        const Step& step = table_[bits.Peek(kTableBits)];
+        if (step.run > 1 && step.runBits <= bits.left() && n + step.run <= width_) {
+            bits.Skip(step.runBits);
+            for (unsigned i = 0; i < step.run; ++i) {
+                value = static_cast<std::uint8_t>(value + step.deltas[i]);
+                line[n++] = value;
+            }
+            continue;
+        }
         if (step.bits > bits.left()) return n; // the last code word is incomplete
         bits.Skip(step.bits);
         if (step.leaf) {

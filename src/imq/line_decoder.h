@@ -11,8 +11,9 @@ namespace halvorin::imq {
 
 // Turns one compressed line record into pixel values: the first byte is the first value, then
 // code words, read from the most significant bit of each byte, each give the difference to
-// the value before. Codes up to kTableBits long are looked up at once; longer ones finish
-// with a walk down the tree.
+// the value before. Codes up to kTableBits long are looked up at once, with the codes that
+// follow them within those bits (most differences take three or four bits, so a lookup
+// usually yields two or three values); longer ones finish with a walk down the tree.
 class LineDecoder {
   public:
     LineDecoder(const HuffmanTree& tree, std::size_t width);
@@ -25,11 +26,17 @@ class LineDecoder {
 
   private:
     static constexpr unsigned kTableBits = 11;
+    static constexpr unsigned kMaxRun = 3;
 
     struct Step {
         std::uint16_t target; // a leaf's difference, or the inner node reached after kTableBits
         std::uint8_t bits;    // bits the step consumes
         bool leaf;
+        // The whole codes the pattern holds from its start, the first one included: their
+        // count, their bits and their differences.
+        std::uint8_t run;
+        std::uint8_t runBits;
+        std::uint8_t deltas[kMaxRun];
     };
     struct WalkNode {
         std::int32_t child[2];
@@ -38,6 +45,7 @@ class LineDecoder {
     };
 
     void BuildTable(std::int32_t root);
+    Step StepOf(std::int32_t root, unsigned pattern) const;
 
     std::size_t width_;
     std::vector<WalkNode> nodes_;

@@ -115,6 +115,23 @@ TEST(SecondPassProof, NothingIsProvedWithoutARecordOfThisVeryImage) {
     }
 }
 
+// Records written by earlier versions hash with FNV-1a: they prove their image as before,
+// and a checksum is only ever compared with the hash its record names.
+TEST(SecondPassProof, ARecordProvesItsImageByTheChecksumItNames) {
+    using imq::ChecksumKind;
+    for (const ChecksumKind kind : {ChecksumKind::Fnv1a64, ChecksumKind::Xxh3}) {
+        const ChecksumKind other =
+            kind == ChecksumKind::Xxh3 ? ChecksumKind::Fnv1a64 : ChecksumKind::Xxh3;
+        Fixture f;
+        imq::DecompressionRecord& record = f.side.found.record;
+        record.checksumKind = kind;
+        record.checksum = imq::PixelChecksumOf(f.xxx, kind);
+        EXPECT_TRUE(f.prove().files[0].account) << static_cast<int>(kind);
+        record.checksumKind = other;
+        EXPECT_THAT(f.prove().files[0].unaccounted, HasSubstr("its checksum differs"));
+    }
+}
+
 TEST(SecondPassProof, WithoutACompressedFileOnlyTheImageIsProved) {
     Fixture f;
     fs::remove(f.dir / "C1.IMQ");

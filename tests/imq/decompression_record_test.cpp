@@ -33,14 +33,31 @@ DecompressionRecord Sample() {
 // A label as the first pass writes it: CR/LF text ended by END, then the pending line.
 const std::string kLabel = "\r\nRECORD_TYPE = VARIABLE_LENGTH\r\n LINES = 800\r\nEND ";
 
-TEST(PixelChecksum, IsFnv1aOverEveryByteInOrder) {
-    EXPECT_EQ(PixelChecksumOf({}), 0xcbf29ce484222325u);
-    EXPECT_EQ(PixelChecksumOf(AsBytes("a")), 0xaf63dc4c8601ec8cu);
-    PixelChecksum lines;
-    lines.add(AsBytes("foo"));
-    lines.add(AsBytes("bar"));
-    EXPECT_EQ(lines.value(), PixelChecksumOf(AsBytes("foobar")));
-    EXPECT_NE(PixelChecksumOf(Bytes(640000, 0)), PixelChecksumOf(Bytes(640001, 0)));
+// Both hashes by their published test values: a record names one, and the second pass must
+// compute exactly that one.
+TEST(PixelChecksum, IsTheHashTheRecordNames) {
+    using enum ChecksumKind;
+    EXPECT_EQ(PixelChecksumOf({}, Fnv1a64), 0xcbf29ce484222325u);
+    EXPECT_EQ(PixelChecksumOf(AsBytes("a"), Fnv1a64), 0xaf63dc4c8601ec8cu);
+    EXPECT_EQ(PixelChecksumOf({}, Xxh3), 0x2d06800538d394c2u);
+    EXPECT_EQ(PixelChecksumOf({}), PixelChecksumOf({}, Xxh3)) << "new records use XXH3";
+    for (const ChecksumKind kind : {Fnv1a64, Xxh3})
+        EXPECT_NE(PixelChecksumOf(Bytes(640000, 0), kind), PixelChecksumOf(Bytes(640001, 0), kind));
+}
+
+// A record of an earlier version, with its FNV-1a checksum, reads back as such and is
+// written back in the same spelling.
+TEST(DecompressionRecord, AnFnv1aRecordOfAnEarlierVersionStillReads) {
+    const std::string line =
+        "/* HALVORIN DECOMPRESSION IMQ_BYTES=318042 IMQ_MTIME_NS=1734325260123456789 "
+        "IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_FNV1A64=0123456789abcdef "
+        "UNUSED_BYTES=0 COMPLETE=YES */";
+    const FoundRecord found = FindRecord(AsBytes(kLabel + "\r\n" + line + "\r\n"));
+    ASSERT_EQ(found.state, RecordState::Present);
+    DecompressionRecord expected = Sample();
+    expected.checksumKind = ChecksumKind::Fnv1a64;
+    EXPECT_EQ(found.record, expected);
+    EXPECT_EQ(RecordLine(found.record), line);
 }
 
 TEST(DecompressionRecord, LineIsOnePdsCommentAndReadsBack) {
@@ -50,7 +67,7 @@ TEST(DecompressionRecord, LineIsOnePdsCommentAndReadsBack) {
     incomplete.imqMtimeNs = -5; // before the epoch
     EXPECT_EQ(RecordLine(Sample()),
               "/* HALVORIN DECOMPRESSION IMQ_BYTES=318042 IMQ_MTIME_NS=1734325260123456789 "
-              "IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_FNV1A64=0123456789abcdef "
+              "IMQ_DEVICE=2049 IMQ_INODE=1234 WIDTH=800 HEIGHT=800 XXX_XXH3=0123456789abcdef "
               "UNUSED_BYTES=0 COMPLETE=YES */");
     for (const DecompressionRecord& record : {Sample(), incomplete}) {
         const auto file = WithRecord(AsBytes(kLabel + PendingSuffix()), record);

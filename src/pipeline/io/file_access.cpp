@@ -60,8 +60,7 @@ FileAccess::Placed DiskFiles::placeNew(const fs::path& path, std::span<const std
 // beside one spelt in another case, nor a file where there was none.
 void DiskFiles::writeOver(const fs::path& path, std::span<const std::uint8_t> bytes) {
     if (find(path) != path) throw IoError(path, ENOENT, IoDirection::Write);
-    WriteFileReplacing(path, bytes, Flush::Yes);
-    SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    WriteFileReplacing(path, bytes, Flush::No);
 }
 
 FileAccess& PlainDisk() {

@@ -54,9 +54,11 @@ class FileAccess {
     }
 
     // Replaces the existing file at path whole (a side file of ours that gains its
-    // record), on disk with its folder entry before returning: something will be deleted
-    // on the strength of it. Where files cannot be replaced, IoError: a record that did
-    // not reach its file must never look as if it had.
+    // record), through a temporary name, so that a crash leaves the old file or the new
+    // one. Not flushed: what is deleted on the strength of a record is proved again from
+    // the bytes it vouches for (their checksum), after the picture itself is flushed, so a
+    // record lost in a crash only keeps a file. Where files cannot be replaced, IoError: a
+    // record that did not reach its file must never look as if it had.
     virtual void writeOver(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 };
 
