@@ -4,6 +4,7 @@ halvorin_test(imq_tests
     imq/decompression_record_test.cpp
     imq/huffman_tree_test.cpp
     imq/imq_label_test.cpp
+    imq/line_decoder_test.cpp
     imq/record_reader_test.cpp
     imq/round_trip_test.cpp
     imq/side_file_record_test.cpp

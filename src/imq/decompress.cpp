@@ -96,7 +96,7 @@ DecodeSummary Decompress(std::span<const std::uint8_t> file, const LineSink& sin
     SkipRecords(records, objects.tablesBeforeImage);
     // Without a single line there is nothing worth writing.
     if (records.cutOff()) throw ImqError("the file is cut off before the first image line");
-    const LineDecoder decoder(BuildHuffmanTree(counts), summary.layout.width);
+    LineDecoder decoder(BuildHuffmanTree(counts), summary.layout.width);
 
     // One buffer for the whole image: a line that ends early keeps the previous line's values.
     const std::size_t width = summary.layout.width;

@@ -89,7 +89,10 @@ LineDecoder::Step LineDecoder::StepOf(std::int32_t root, unsigned pattern) const
             step.bits = static_cast<std::uint8_t>(i + 1);
             step.leaf = true;
         }
-        step.deltas[step.run++] = reached.delta;
+        const std::uint8_t before = step.run == 0 ? 0 : step.sums[step.run - 1];
+        for (unsigned k = step.run; k < kMaxRun; ++k)
+            step.sums[k] = static_cast<std::uint8_t>(before + reached.delta);
+        ++step.run;
         step.runBits = static_cast<std::uint8_t>(i + 1);
         node = root;
     }
@@ -98,28 +101,38 @@ LineDecoder::Step LineDecoder::StepOf(std::int32_t root, unsigned pattern) const
 }
 
 std::size_t LineDecoder::Decode(std::span<const std::uint8_t> record,
-                                std::span<std::uint8_t> line) const {
+                                std::span<std::uint8_t> line) {
     if (record.empty() || line.size() < width_) return 0;
+    // Runs write all kMaxRun sums, past the run's own values: into the scratch line, so
+    // that positions the record does not reach keep what the caller's line held.
+    scratch_.resize(width_ + kMaxRun);
+    std::uint8_t* const out = scratch_.data();
+    const std::size_t n = DecodeInto(record, out);
+    std::memcpy(line.data(), out, n);
+    return n;
+}
+
+std::size_t LineDecoder::DecodeInto(std::span<const std::uint8_t> record, std::uint8_t* out) const {
     std::uint8_t value = record[0];
-    line[0] = value;
+    out[0] = value;
     std::size_t n = 1;
     BitWindow bits(record.subspan(1));
     while (n < width_) {
         if (bits.count() < kTableBits) bits.Refill();
         const Step& step = table_[bits.Peek(kTableBits)];
-        if (step.run > 1 && step.runBits <= bits.left() && n + step.run <= width_) {
+        if (step.leaf && step.runBits <= bits.left() && n + step.run <= width_) {
             bits.Skip(step.runBits);
-            for (unsigned i = 0; i < step.run; ++i) {
-                value = static_cast<std::uint8_t>(value + step.deltas[i]);
-                line[n++] = value;
-            }
+            for (unsigned i = 0; i < kMaxRun; ++i)
+                out[n + i] = static_cast<std::uint8_t>(value + step.sums[i]);
+            value = static_cast<std::uint8_t>(value + step.sums[kMaxRun - 1]);
+            n += step.run;
             continue;
         }
         if (step.bits > bits.left()) return n; // the last code word is incomplete
         bits.Skip(step.bits);
         if (step.leaf) {
             value = static_cast<std::uint8_t>(value + step.target);
-            line[n++] = value;
+            out[n++] = value;
             continue;
         }
         const WalkNode* node = &nodes_[step.target];
@@ -130,7 +143,7 @@ std::size_t LineDecoder::Decode(std::span<const std::uint8_t> record,
             bits.Skip(1);
         } while (!node->leaf);
         value = static_cast<std::uint8_t>(value + node->delta);
-        line[n++] = value;
+        out[n++] = value;
     }
     return n;
 }

@@ -22,7 +22,7 @@ class LineDecoder {
     // a whole line. Positions it does not reach keep what they held: a short line shows the
     // rest of the line before, as the archives expect. Surplus bits and a code word cut off
     // by the record's end are ignored.
-    std::size_t Decode(std::span<const std::uint8_t> record, std::span<std::uint8_t> line) const;
+    std::size_t Decode(std::span<const std::uint8_t> record, std::span<std::uint8_t> line);
 
   private:
     static constexpr unsigned kTableBits = 11;
@@ -33,10 +33,11 @@ class LineDecoder {
         std::uint8_t bits;    // bits the step consumes
         bool leaf;
         // The whole codes the pattern holds from its start, the first one included: their
-        // count, their bits and their differences.
+        // count, their bits, and the sum of their differences up to each (the last sum
+        // repeated to the end), so that a run costs no branch on its length.
         std::uint8_t run;
         std::uint8_t runBits;
-        std::uint8_t deltas[kMaxRun];
+        std::uint8_t sums[kMaxRun];
     };
     struct WalkNode {
         std::int32_t child[2];
@@ -46,10 +47,13 @@ class LineDecoder {
 
     void BuildTable(std::int32_t root);
     Step StepOf(std::int32_t root, unsigned pattern) const;
+    std::size_t DecodeInto(std::span<const std::uint8_t> record, std::uint8_t* out) const;
 
     std::size_t width_;
     std::vector<WalkNode> nodes_;
     std::vector<Step> table_;
+    // The line as decoded, with room for a run's sums past its end.
+    std::vector<std::uint8_t> scratch_;
 };
 
 } // namespace halvorin::imq
