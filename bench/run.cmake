@@ -12,3 +12,6 @@ pkg_check_modules(BENCH_LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 add_executable(bench_run run_main.cpp deflate_floor.cpp real_corpus.cpp)
 target_link_libraries(bench_run PRIVATE halvorin_decoders halvorin_options PkgConfig::BENCH_LIBDEFLATE)
 target_compile_definitions(bench_run PRIVATE HALVORIN_SAMPLES_DIR="${HALVORIN_SAMPLES_DIR}")
+# file_work: the file system's share of a run of small frames (docs/performance.md).
+add_executable(file_work file_work.cpp)
+target_link_libraries(file_work PRIVATE halvorin_options)
