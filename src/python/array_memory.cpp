@@ -6,24 +6,18 @@ namespace halvorin::python {
 
 std::vector<StoredBytes> ArrayMemory::takeAll() {
     const std::lock_guard lock(mutex_);
+    keptBytes_ = 0;
     return std::exchange(kept_, {});
 }
 
 void ArrayMemory::give(StoredBytes&& bytes) {
     const std::size_t size = bytes.capacity();
-    if (size < kSmallest || size > kLargest) return;
-    StoredBytes dropped; // freed outside the lock
+    if (size < kSmallest) return;
     const std::lock_guard lock(mutex_);
-    if (kept_.size() < kMaxBuffers) {
-        kept_.push_back(std::move(bytes));
-        return;
-    }
-    // Full: the larger buffer stays, as it fits more of the frames to come.
-    for (StoredBytes& kept : kept_)
-        if (kept.capacity() < size) {
-            dropped = std::exchange(kept, std::move(bytes));
-            return;
-        }
+    // Beyond the bounds the buffer is freed, when bytes (the caller's) goes.
+    if (kept_.size() >= kMaxBuffers || keptBytes_ + size > kMaxBytes) return;
+    kept_.push_back(std::move(bytes));
+    keptBytes_ += size;
 }
 
 ArrayMemory& FreedArrays() {
