@@ -90,3 +90,21 @@ def test_memory_freed_by_a_whole_frame_shows_none_of_it_in_a_cut_one():
         cut = halvorin.read(sample("cassini/N1472853667_1.cropped.img"), "cassini").data
         assert cut.shape == (1024, 1024) and not cut[10:].any()
         numpy.testing.assert_array_equal(cut, whole.data)
+
+
+def test_a_file_over_its_products_cap_is_refused_and_the_next_read_is_whole(tmp_path):
+    # Galileo frames may be 2,000,000 bytes at most: a frame with zeros behind it is refused
+    # before it is read, as from bytes, and leaves nothing behind for the next read.
+    frame = sample("galileo/6300r.img").read_bytes()
+    large = tmp_path / "6300r.img"
+    large.write_bytes(frame + bytes(2_000_001 - len(frame)))
+    with pytest.raises(halvorin.Error) as from_disk:
+        halvorin.read(large, "galileo")
+    with pytest.raises(halvorin.Error) as from_memory:
+        halvorin.read_bytes(large.read_bytes(), large.name, "galileo")
+    assert from_disk.value.path == str(large)
+    assert from_disk.value.reason == from_memory.value.reason
+    whole = halvorin.read(sample("galileo/6300r.img"), "galileo")
+    assert whole.complete
+    numpy.testing.assert_array_equal(whole.data,
+                                      halvorin.read_bytes(frame, "6300r.img", "galileo").data)
