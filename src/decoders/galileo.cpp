@@ -85,8 +85,13 @@ std::size_t FindFirstZero(const RawData& raw) {
 std::ptrdiff_t FindLineMarker(const RawData& raw) {
     const auto count = static_cast<std::ptrdiff_t>(raw.count());
     const std::uint8_t* b = raw.data();
+    // The label's text holds no byte 2: memchr goes from one candidate to the next, where
+    // a byte at a time took longer than the rest of the decode.
     for (std::ptrdiff_t p = 1; p <= count - 128; ++p) {
-        if (b[p] == 2 && b[p + 1] == 0 && b[p + 2] == 0 && b[p + 3] == 0 &&
+        const void* two = std::memchr(b + p, 2, static_cast<std::size_t>(count - 127 - p));
+        if (!two) break;
+        p = static_cast<const std::uint8_t*>(two) - b;
+        if (b[p + 1] == 0 && b[p + 2] == 0 && b[p + 3] == 0 &&
             (b[p + 126] == 30 || b[p + 126] == 31))
             return p;
     }

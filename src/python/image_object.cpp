@@ -1,5 +1,6 @@
 #include "image_object.h"
 
+#include "array_memory.h"
 #include "label_dict.h"
 
 #include <utility>
@@ -41,6 +42,17 @@ py::array OwningArray(std::vector<std::uint8_t>&& bytes, const py::dtype& type,
     return py::array(type, std::move(shape), {}, owned->data(), free);
 }
 
+// The same for stored values, whose memory goes back to the next reads (array_memory.h).
+py::array OwningArray(StoredBytes&& bytes, const py::dtype& type, std::vector<py::ssize_t> shape) {
+    auto* owned = new StoredBytes(std::move(bytes));
+    const py::capsule free(owned, [](void* p) {
+        auto* done = static_cast<StoredBytes*>(p);
+        FreedArrays().give(std::move(*done));
+        delete done;
+    });
+    return py::array(type, std::move(shape), {}, owned->data(), free);
+}
+
 py::object Optional(const std::optional<double>& value) {
     return value ? py::object(py::float_(*value)) : py::object(py::none());
 }
@@ -61,11 +73,21 @@ py::array PictureArray(Bitmap&& picture) {
     return OwningArray(std::move(pixels), py::dtype::of<std::uint8_t>(), std::move(shape));
 }
 
+const py::object& Image::labelDict() {
+    if (!label) {
+        label = fits.empty() ? LabelDict(head) : FitsDict(fits);
+        head = {};
+        fits = {};
+    }
+    return label;
+}
+
 Image MakeImage(ProductImage&& read, std::shared_ptr<const ReadSource> source) {
     Image image;
     image.valuesArePicture = read.storedFromPicture;
     image.data = StoredArray(std::move(read.stored));
-    image.label = read.fits.empty() ? LabelDict(read.head) : FitsDict(read.fits);
+    image.head = std::move(read.head);
+    image.fits = std::move(read.fits);
     image.product = read.product;
     image.complete = read.complete;
     image.fill["missing"] = Optional(read.fill.missing);
@@ -91,7 +113,7 @@ Attributes:
     values_are_picture: True for products whose reader draws its picture in a way of
         its own: data then holds the picture's 8-bit greys (bands: red, green, blue).)")
         .def_readonly("data", &Image::data)
-        .def_readonly("label", &Image::label)
+        .def_property_readonly("label", &Image::labelDict)
         .def_readonly("product", &Image::product)
         .def_readonly("complete", &Image::complete)
         .def_readonly("fill", &Image::fill)

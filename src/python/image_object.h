@@ -6,6 +6,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <string>
+#include <vector>
 
 namespace halvorin::python {
 
@@ -13,7 +14,12 @@ namespace halvorin::python {
 // taken for, and where it came from, so that its picture can be drawn afresh.
 struct Image {
     pybind11::array data;
-    pybind11::dict label;
+    // The label's dict is made when first asked for: a caller after the values alone
+    // (most reads of a loop) never pays for a dict of some hundred keywords.
+    std::vector<std::uint8_t> head;
+    std::vector<FitsHeader> fits;
+    pybind11::object label;
+    const pybind11::object& labelDict();
     std::string product;
     bool complete = true;
     pybind11::dict fill;

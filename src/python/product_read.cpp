@@ -1,8 +1,10 @@
 #include "product_read.h"
 
+#include "array_memory.h"
 #include "compressed_read.h"
 #include "decode_file.h"
 #include "errors.h"
+#include "listed_file.h"
 #include "memory_files.h"
 #include "names.h"
 #include "pds3_statements.h"
@@ -12,6 +14,7 @@
 #include "vicar_items.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -32,17 +35,13 @@ const Command& NamedCommand(const std::string& product) {
 }
 
 // A product named by the caller must take the file, as a run of its command demands.
-const Command& CheckedCommand(const std::string& product, const fs::path& input,
-                              FileAccess& files) {
-    const Command& command = NamedCommand(product);
-    RawData head;
+void CheckRecognised(const Command& command, const fs::path& input, FileAccess& files,
+                     RawData& head) {
     if (command.recognise && RecogniseAs(command, input, head, files) == kNotThis)
         throw DecodeError(input, "not a file of " + command.id);
-    return command;
 }
 
-const Command& RecognisedCommand(const fs::path& input, FileAccess& files) {
-    RawData head;
+const Command& RecognisedCommand(const fs::path& input, FileAccess& files, RawData& head) {
     const Recognised found = RecogniseFile(Commands(), input, head, files);
     if (!found.product)
         throw DecodeError(input, "not a file of any product halvorin reads (name or label)");
@@ -58,41 +57,48 @@ void StorePicture(const Bitmap& picture, StoredImage& stored) {
     stored.lines = picture.height();
     stored.samples = picture.width();
     const std::size_t plane = static_cast<std::size_t>(stored.lines) * stored.samples;
-    stored.bytes.assign(plane * static_cast<std::size_t>(bands), 0);
+    std::uint8_t* values = stored.sized(plane * static_cast<std::size_t>(bands));
     const std::uint8_t* pixels = picture.pixels().data();
     for (std::size_t i = 0; i < plane; ++i)
         for (int b = 0; b < bands; ++b)
-            stored.bytes[static_cast<std::size_t>(b) * plane + i] = pixels[i * bands + b];
+            values[static_cast<std::size_t>(b) * plane + i] = pixels[i * bands + b];
 }
 
 // How much of the head is label: all a label dict reads (label_dict.h). A VICAR label
 // runs to its LBLSIZE, a PDS3 or ISIS label through its END line. Nothing where the label
 // may run on past the head (and for an XML label, the file itself).
-std::optional<std::size_t> LabelExtent(const RawData& head) {
-    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
+std::optional<std::size_t> LabelExtent(std::span<const std::uint8_t> head) {
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
     if (text.starts_with("LBLSIZE=")) {
-        const auto size = VicarLabel::Read(head, head.count()).size();
-        if (size && *size <= head.count()) return *size;
+        const auto size = VicarItemReader(head.data(), head.size(), head.size()).labelEnd();
+        if (size && *size <= head.size()) return *size;
         return std::nullopt;
     }
     // An XML label is the file itself; a FITS header is read by cfitsio (fits_headers.h).
-    if (text.starts_with("<") || IsFitsHead(head.data(), head.count())) return std::nullopt;
-    const PdsStatements label = ReadPdsStatements(head.data(), head.count(), kLabelBytes);
-    if (label.hasEnd && label.length <= head.count()) return label.length;
+    if (text.starts_with("<") || IsFitsHead(head.data(), head.size())) return std::nullopt;
+    const PdsStatements label = ReadPdsStatements(head.data(), head.size(), kLabelBytes);
+    if (label.hasEnd && label.length <= head.size()) return label.length;
     return std::nullopt;
 }
 
-// The label bytes at the file's start, read in a small head first: most labels end well
-// within it, and a second read of a whole frame (and a fresh megabyte to copy it into)
-// costs more than the decoding.
-std::vector<std::uint8_t> LabelHead(FileAccess& files, const fs::path& input, RawData& head) {
+// The label bytes at the file's start, looked for in a small head first: most labels end
+// well within it, and a second read of a whole frame (and a fresh megabyte to copy it
+// into) costs more than the decoding. A kept file's heads are its own first bytes.
+std::vector<std::uint8_t> LabelHead(ListedFile& files, const fs::path& input, RawData& head) {
     constexpr std::size_t kFirstHead = std::size_t{64} << 10;
     for (const std::size_t bytes : {kFirstHead, kLabelBytes}) {
-        files.readHead(head, input, bytes);
-        const auto extent = LabelExtent(head);
-        if (extent || head.count() < bytes || bytes == kLabelBytes ||
-            IsFitsHead(head.data(), head.count()))
-            return {head.data(), head.data() + extent.value_or(head.count())};
+        std::span<const std::uint8_t> start = files.keptBytes();
+        if (files.kept()) {
+            start = start.first(std::min(bytes, start.size()));
+        } else {
+            files.readHead(head, input, bytes);
+            start = {head.data(), head.count()};
+        }
+        const auto extent = LabelExtent(start);
+        if (extent || start.size() < bytes || bytes == kLabelBytes ||
+            IsFitsHead(start.data(), start.size()))
+            return {start.begin(),
+                    start.begin() + static_cast<std::ptrdiff_t>(extent.value_or(start.size()))};
     }
     return {};
 }
@@ -101,6 +107,7 @@ std::vector<std::uint8_t> LabelHead(FileAccess& files, const fs::path& input, Ra
 // the size of a frame, made afresh for every file, costs more than the decoding.
 struct Buffers {
     RawData raw;
+    RawData head; // the start of the listed file, for its recognition
     CompanionBuffers companions;
     Bitmap bitmap;
 };
@@ -163,30 +170,58 @@ struct SourceFiles {
     }
 };
 
+// The product the caller named or the file's own, with the listed file kept whole where
+// the command decodes it: its recognition, its label and its decode then read it once.
+const Command& ProductOf(const std::string& product, const fs::path& input, ListedFile& files,
+                         RawData& head) {
+    if (product.empty() || product == "auto") {
+        const Command& command = RecognisedCommand(input, files, head);
+        if (!command.decompress) files.keep(command.maxInputSize);
+        return command;
+    }
+    const Command& command = NamedCommand(product);
+    if (!command.decompress) files.keep(command.maxInputSize);
+    CheckRecognised(command, input, files, head);
+    return command;
+}
+
+// The label head is taken before the decode, which may rewrite the bytes it holds (a
+// record label turned into text); a label it cannot measure is reported only where the
+// decode itself succeeds, as when the head was read after it.
+void DrawWithLabel(const Command& command, const ReadSource& source, ListedFile& files,
+                   const PictureWish& wish, ProductImage& out) {
+    const fs::path& input = source.name();
+    std::exception_ptr labelError;
+    try {
+        out.head = LabelHead(files, input, ThreadBuffers().head);
+    } catch (...) {
+        labelError = std::current_exception();
+    }
+    out.stored.spare = FreedArrays().takeAll();
+    Draw(command, input, files, wish, out);
+    for (StoredBytes& spare : out.stored.spare) FreedArrays().give(std::move(spare));
+    out.stored.spare.clear();
+    if (labelError) std::rethrow_exception(labelError);
+    if (IsFitsHead(out.head.data(), out.head.size())) {
+        out.head.clear();
+        out.fits = source.inMemory() ? ReadFitsHeaders(input, source.memory.front().bytes.data(),
+                                                       source.memory.front().bytes.size())
+                                     : ReadFitsHeaders(input, nullptr, 0);
+    }
+}
+
 ProductImage Read(const ReadSource& source, const std::string& product, const PictureWish& wish) {
     SourceFiles sourceFiles(source);
-    FileAccess& files = sourceFiles.of(source);
     const fs::path& input = source.name();
-
-    const Command& command = product.empty() || product == "auto"
-                                 ? RecognisedCommand(input, files)
-                                 : CheckedCommand(product, input, files);
+    Buffers& buffers = ThreadBuffers();
+    ListedFile files(sourceFiles.of(source), input, buffers.raw);
+    const Command& command = ProductOf(product, input, files, buffers.head);
     ProductImage out;
     out.product = command.id;
-    if (command.decompress) {
+    if (command.decompress)
         DrawCompressed(command, input, files, wish, out);
-    } else {
-        Draw(command, input, files, wish, out);
-        RawData& head = ThreadBuffers().raw;
-        out.head = LabelHead(files, input, head);
-        if (IsFitsHead(out.head.data(), out.head.size())) {
-            out.head.clear();
-            out.fits = source.inMemory()
-                           ? ReadFitsHeaders(input, source.memory.front().bytes.data(),
-                                             source.memory.front().bytes.size())
-                           : ReadFitsHeaders(input, nullptr, 0);
-        }
-    }
+    else
+        DrawWithLabel(command, source, files, wish, out);
     return out;
 }
 
@@ -207,7 +242,8 @@ ProductImage DecompressProduct(const ReadSource& source) {
     SourceFiles sourceFiles(source);
     FileAccess& files = sourceFiles.of(source);
     const fs::path& input = source.name();
-    const Command& command = RecognisedCommand(input, files);
+    RawData head;
+    const Command& command = RecognisedCommand(input, files, head);
     if (!command.decompress)
         throw DecodeError(input, "not a compressed image (it reads as " + command.id + ")");
     try {
@@ -219,7 +255,7 @@ ProductImage DecompressProduct(const ReadSource& source) {
         out.stored.bands = 1;
         out.stored.lines = image.lines;
         out.stored.samples = image.samples;
-        out.stored.bytes = std::move(image.pixels);
+        out.stored.bytes.assign(image.pixels.begin(), image.pixels.end());
         out.head.assign(image.label.begin(), image.label.end());
         return out;
     } catch (const LabelValueError& e) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "file_access.h"
+#include "rawdata.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace halvorin::python {
@@ -14,9 +16,19 @@ class ReadOnlyDisk final : public FileAccess {
     std::optional<std::filesystem::path> find(const std::filesystem::path& path) override {
         return PlainDisk().find(path);
     }
+    // The disk's read, its size checked on the file opened rather than looked up by name
+    // first: one path lookup a read, not two. The same refusal (TooLargeError with the
+    // file's size and the cap) before a byte is read.
     std::size_t read(RawData& raw, const std::filesystem::path& path,
                      std::size_t maxBytes) override {
-        return PlainDisk().read(raw, path, maxBytes);
+        const std::size_t cap = raw.sizeCap();
+        raw.setSizeCap(std::min(maxBytes, cap));
+        const struct Restore {
+            RawData& buffer;
+            std::size_t kept;
+            ~Restore() { buffer.setSizeCap(kept); }
+        } restore{raw, cap};
+        return ReadRawFile(raw, path);
     }
     std::size_t readHead(RawData& raw, const std::filesystem::path& path,
                          std::size_t maxBytes) override {

@@ -108,6 +108,39 @@ TEST(Galileo, MarkerWithTheWrongByte126IsPassedOver) {
     EXPECT_EQ(FindLineMarker(raw), 6001);
 }
 
+// The first marker as a byte-by-byte walk finds it, to hold the search against.
+std::ptrdiff_t MarkerByteByByte(const std::vector<std::uint8_t>& b) {
+    const auto count = static_cast<std::ptrdiff_t>(b.size());
+    for (std::ptrdiff_t p = 1; p <= count - 128; ++p)
+        if (b[p] == 2 && b[p + 1] == 0 && b[p + 2] == 0 && b[p + 3] == 0 &&
+            (b[p + 126] == 30 || b[p + 126] == 31))
+            return p;
+    return count - 127;
+}
+
+// Sizes around the marker's reach, bytes dense with 2, 0, 30 and 31 (decoys that fail one
+// test each), and markers planted at the first and last places one can stand.
+TEST(Galileo, FindLineMarkerFindsTheFirstMarkerAsAWalkDoes) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const std::size_t size : {0u, 1u, 127u, 128u, 129u, 130u, 255u, 256u, 1000u, 4099u})
+        for (int variant = 0; variant < 40; ++variant) {
+            std::vector<std::uint8_t> bytes(size);
+            constexpr std::uint8_t kDense[] = {0, 2, 30, 31, 0, 0, 7};
+            for (auto& b : bytes) b = kDense[(next() >> 16) % 7];
+            if (size >= 128 && variant % 4 == 1) {
+                const std::size_t at = variant % 8 == 1 ? 1 : size - 128;
+                bytes[at] = 2;
+                bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
+                bytes[at + 126] = 31;
+            }
+            RawData raw;
+            raw.assign(bytes.data(), bytes.size());
+            EXPECT_EQ(FindLineMarker(raw), MarkerByteByByte(bytes))
+                << "size " << size << " variant " << variant;
+        }
+}
+
 TEST(Galileo, SmallFilesNeverReadOutsideTheData) {
     test::TempDir dir;
     for (std::size_t size : {0u, 1u, 128u, 129u, 1126u, 5000u, 6000u}) {

@@ -87,7 +87,9 @@ std::vector<BandHeld> StoreArray(const RasterArray& a, const std::uint8_t* data,
     stored.lines = a.lines;
     stored.samples = a.samples;
     const auto size = static_cast<std::size_t>(stored.valueBytes());
-    stored.bytes.assign(static_cast<std::size_t>(a.bands) * a.lines * a.samples * size, 0);
+    const std::size_t bytes = static_cast<std::size_t>(a.bands) * a.lines * a.samples * size;
+    std::uint8_t* values = stored.sized(bytes);
+    if (bytes != 0) std::memset(values, 0, bytes);
     std::vector<BandHeld> held;
     WithElement(a.element, a.order, [&](auto element, auto swap) {
         for (int b = 0; b < a.bands; ++b)

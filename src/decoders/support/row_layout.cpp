@@ -41,7 +41,23 @@ SampleSpan HeldSamples(const RowLayout& layout, int y, std::size_t count) noexce
     return {static_cast<int>(begin), static_cast<int>(end)};
 }
 
+namespace {
+
+// Whether the data holds the first and the last row whole: rows start further on one
+// after the other, so it then holds every row between whole too.
+bool HoldsEveryRow(const RowLayout& layout, std::size_t count) noexcept {
+    if (layout.lines <= 0) return false;
+    for (const int y : {0, layout.lines - 1}) {
+        const SampleSpan span = HeldSamples(layout, y, count);
+        if (span.empty() || span.begin != 0 || span.end != layout.samples) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Coverage MeasureCoverage(const RawData& raw, const RowLayout& layout) noexcept {
+    if (HoldsEveryRow(layout, raw.count())) return {layout.lines, layout.lines, true};
     Coverage c;
     for (int y = 0; y < layout.lines; ++y) {
         const SampleSpan span = HeldSamples(layout, y, raw.count());
@@ -197,6 +213,7 @@ void BlackenOutside(Bitmap& bitmap, const RowLayout& layout) {
 
 DecodeResult HeldRows(const RawData& raw, const RowLayout& layout) {
     if (!Sane(layout)) throw std::invalid_argument("row layout out of bounds");
+    if (HoldsEveryRow(layout, raw.count())) return {layout.lines, true};
     DecodeResult result{0, true};
     for (int y = 0; y < layout.lines; ++y) {
         const SampleSpan span = HeldSamples(layout, y, raw.count());

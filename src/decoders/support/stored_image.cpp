@@ -4,7 +4,9 @@
 #include "row_layout.h"
 
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <utility>
 
 namespace halvorin {
 
@@ -24,6 +26,18 @@ int StoredImage::valueBytes() const noexcept {
         return 8;
     }
     return 1;
+}
+
+std::uint8_t* StoredImage::sized(std::size_t n) {
+    if (bytes.capacity() < n) {
+        auto fits = spare.end();
+        for (auto s = spare.begin(); s != spare.end(); ++s)
+            if (s->capacity() >= n && (fits == spare.end() || s->capacity() < fits->capacity()))
+                fits = s;
+        if (fits != spare.end()) std::swap(bytes, *fits);
+    }
+    bytes.resize(n);
+    return bytes.data();
 }
 
 StoredImage::Kind StoredKind(SampleType type) noexcept {
@@ -79,6 +93,28 @@ void CopySamples(const std::uint8_t* from, std::uint8_t* to, int n, int width, b
         SwapSamples<std::uint32_t>(from, to, n);
 }
 
+// Whether the data holds the first and the last row whole, and so every row between.
+bool HoldsEveryRow(const RawData& raw, const RowLayout& layout) {
+    for (const int y : {0, layout.lines - 1}) {
+        const SampleSpan span = HeldSamples(layout, y, raw.count());
+        if (span.begin != 0 || span.end != layout.samples) return false;
+    }
+    return true;
+}
+
+// A whole image without a row test each: rows without prefixes or gaps in one piece.
+void CopyEveryRow(const RawData& raw, const RowLayout& layout, std::uint8_t* to, bool swap) {
+    const int width = SampleBytes(layout.type);
+    const std::int64_t rowBytes = std::int64_t{layout.samples} * width;
+    const std::uint8_t* from = raw.data() + layout.first + layout.prefix;
+    if (layout.rowStride() == rowBytes && std::int64_t{layout.lines} * layout.samples <= INT_MAX) {
+        CopySamples(from, to, layout.lines * layout.samples, width, swap);
+        return;
+    }
+    for (int y = 0; y < layout.lines; ++y, from += layout.rowStride(), to += rowBytes)
+        CopySamples(from, to, layout.samples, width, swap);
+}
+
 } // namespace
 
 void StoreRows(const RawData& raw, const RowLayout& layout, StoredImage& stored) {
@@ -87,18 +123,29 @@ void StoreRows(const RawData& raw, const RowLayout& layout, StoredImage& stored)
     stored.lines = layout.lines;
     stored.samples = layout.samples;
     const int width = SampleBytes(layout.type);
-    const std::size_t rowBytes =
-        static_cast<std::size_t>(layout.samples) * static_cast<std::size_t>(width);
-    stored.bytes.assign(rowBytes * static_cast<std::size_t>(layout.lines), 0);
+    const auto valueBytes = static_cast<std::size_t>(width);
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.samples) * valueBytes;
+    stored.sized(rowBytes * static_cast<std::size_t>(layout.lines));
+    if (rowBytes == 0) return;
     const bool swap = StoredBigEndian(layout.type) != (std::endian::native == std::endian::big);
+    if (HoldsEveryRow(raw, layout)) {
+        CopyEveryRow(raw, layout, stored.bytes.data(), swap);
+        return;
+    }
     for (int y = 0; y < layout.lines; ++y) {
+        std::uint8_t* row = stored.bytes.data() + static_cast<std::size_t>(y) * rowBytes;
         const SampleSpan span = HeldSamples(layout, y, raw.count());
-        if (span.empty()) continue;
+        if (span.empty()) {
+            std::memset(row, 0, rowBytes);
+            continue;
+        }
+        const auto begin = static_cast<std::size_t>(span.begin) * valueBytes;
+        const auto end = static_cast<std::size_t>(span.end) * valueBytes;
+        std::memset(row, 0, begin);
         const std::uint8_t* from = raw.data() + layout.first + y * layout.rowStride() +
                                    layout.prefix + span.begin * std::int64_t{width};
-        std::uint8_t* to = stored.bytes.data() + static_cast<std::size_t>(y) * rowBytes +
-                           static_cast<std::size_t>(span.begin) * static_cast<std::size_t>(width);
-        CopySamples(from, to, span.end - span.begin, width, swap);
+        CopySamples(from, row + begin, span.end - span.begin, width, swap);
+        std::memset(row + end, 0, rowBytes - end);
     }
 }
 

@@ -38,6 +38,15 @@ void RawData::assignWritten(const std::uint8_t* bytes, std::size_t n, const File
     identity_ = written;
 }
 
+void RawData::assignStart(const RawData& file, std::size_t n) {
+    if (&file == this) {
+        count_ = std::min(n, count_);
+        return;
+    }
+    assign(file.data(), std::min(n, file.count()));
+    identity_ = file.identity_;
+}
+
 namespace {
 
 // Reads up to n bytes into raw's buffer from the start of file; the count read.

@@ -45,6 +45,10 @@ class RawData {
     // read back: they stand for the file as if read from it when it was written.
     void assignWritten(const std::uint8_t* bytes, std::size_t n, const FileIdentity& written);
 
+    // The first n bytes (at most its count) of the file another buffer holds, as a read of
+    // that file's start would give them: its identity comes along.
+    void assignStart(const RawData& file, std::size_t n);
+
     // The file the bytes were read from, as it was when opened; nothing for bytes that
     // were assigned.
     const std::optional<FileIdentity>& identity() const noexcept { return identity_; }

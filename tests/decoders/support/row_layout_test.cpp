@@ -246,6 +246,39 @@ TEST(RowLayout, CoverageCountsBegunAndCompleteRows) {
     EXPECT_TRUE(MeasureCoverage(raw, RowLayout{0, 0, 0, 5, 2, SampleType::U8}).complete);
 }
 
+// Coverage and the rows held, row by row from HeldSamples, against what the two answer
+// for layouts that start before, at and after the data and data that ends anywhere: a
+// whole image is told by its first and last rows, which must never pass a gap between.
+TEST(RowLayout, CoverageAndHeldRowsAgreeWithEveryRowsSpan) {
+    for (const std::int64_t first : {-5, -1, 0, 3})
+        for (const std::int64_t stride : {0, 7, 12})
+            for (const std::int64_t prefix : {0, 2})
+                for (const int samples : {0, 1, 3})
+                    for (const int lines : {0, 1, 4})
+                        for (const SampleType type : {SampleType::U8, SampleType::U16BE})
+                            for (std::size_t count = 0; count <= 60; count += 3) {
+                                const RowLayout layout{first, stride, prefix, samples, lines, type};
+                                int begun = 0, whole = 0;
+                                for (int y = 0; y < lines; ++y) {
+                                    const SampleSpan span = HeldSamples(layout, y, count);
+                                    if (span.empty()) continue;
+                                    begun = y + 1;
+                                    whole += span.begin == 0 && span.end == samples;
+                                }
+                                const RawData raw = Counting(count);
+                                const Coverage c = MeasureCoverage(raw, layout);
+                                const DecodeResult held = HeldRows(raw, layout);
+                                SCOPED_TRACE(::testing::Message()
+                                             << first << " " << stride << " " << prefix << " "
+                                             << samples << " " << lines << " " << count);
+                                EXPECT_EQ(c.rowsBegun, begun);
+                                EXPECT_EQ(c.completeRows, whole);
+                                EXPECT_EQ(c.complete, whole == lines);
+                                EXPECT_EQ(held.rows, begun);
+                                EXPECT_EQ(held.complete, whole == lines);
+                            }
+}
+
 TEST(RowLayout, HeldSamplesOfARowStartingBeforeTheData) {
     // Row starts at -3 with 2-byte samples: the sample at -1..0 is not whole, 1..2 is.
     const SampleSpan span = HeldSamples(RowLayout{-3, 0, 0, 4, 1, SampleType::U16BE}, 0, 6);

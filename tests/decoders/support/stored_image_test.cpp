@@ -104,18 +104,22 @@ TEST(StoreRows, KeepsValuesInTheHostsOrderAndZeroWhereTheFileEnds) {
         // A file cut at its start: the image put at its end begins before the data.
         {"CutAtTheStart", {5, 6, 7}, {-1, 0, 0, 2, 2, SampleType::U8}, K::U8, {0, 5, 6, 7}},
     };
-    for (const StoreCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RawData raw;
-        raw.assign(c.bytes.data(), c.bytes.size());
-        StoredImage stored;
-        StoreRows(raw, c.layout, stored);
-        EXPECT_EQ(stored.kind, c.kind);
-        EXPECT_EQ(stored.bands, 1);
-        EXPECT_EQ(stored.lines, c.layout.lines);
-        EXPECT_EQ(stored.samples, c.layout.samples);
-        EXPECT_EQ(AsDoubles(stored), c.values);
-    }
+    // Into fresh bytes, and into bytes a caller kept from an earlier image (larger, every
+    // byte set), which must not show where the file holds no sample.
+    for (const StoreCase& c : cases)
+        for (const bool reused : {false, true}) {
+            SCOPED_TRACE(c.name + (reused ? " into reused bytes" : ""));
+            RawData raw;
+            raw.assign(c.bytes.data(), c.bytes.size());
+            StoredImage stored;
+            if (reused) stored.bytes.assign(64, 0xab);
+            StoreRows(raw, c.layout, stored);
+            EXPECT_EQ(stored.kind, c.kind);
+            EXPECT_EQ(stored.bands, 1);
+            EXPECT_EQ(stored.lines, c.layout.lines);
+            EXPECT_EQ(stored.samples, c.layout.samples);
+            EXPECT_EQ(AsDoubles(stored), c.values);
+        }
 }
 
 // Only a caller that asks gets the values; the picture is the same either way.
