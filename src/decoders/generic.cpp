@@ -127,6 +127,13 @@ DecodeError NothingHeld(const fs::path& input, const RasterArray& array) {
 Drawn DrawArray(const fs::path& input, const RasterArray& array, const RawData& data,
                 const std::vector<int>& bands, DecodeContext& context) {
     CheckRaster(input, array);
+    if (DrawsByCode(array, bands)) {
+        const std::vector<BandHeld> held =
+            DrawCodes(array, data.data(), data.count(), bands, context);
+        if (held.front().rowsBegun == 0) throw NothingHeld(input, array);
+        return {held.front().rowsBegun,
+                std::all_of(held.begin(), held.end(), [](BandHeld h) { return h.complete; })};
+    }
     std::vector<RasterPlane> planes;
     for (const int band : bands) planes.push_back(ReadBand(array, data.data(), data.count(), band));
     if (planes.front().rowsBegun == 0) throw NothingHeld(input, array);
