@@ -76,9 +76,15 @@ std::string Lower(std::string s) {
 // not: the mission products write those beside their own files.
 bool NamesDataFile(const RawData& head, std::string_view labelExt, const std::string& name) {
     const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
+    const std::string lower = Lower(std::string(text));
     if (labelExt == ".xml")
-        return Lower(std::string(text)).find("<file_name>" + name + "</file_name>") !=
-               std::string::npos;
+        return lower.find("<file_name>" + name + "</file_name>") != std::string::npos;
+    // A pointer's file name stands in the label's text as it is, unless it runs over a
+    // line within its quotes (read as a space): a label that nowhere holds a name without
+    // one, in any case, names it in no pointer and need not be parsed. The label copies
+    // a run writes beside each file are such labels, and a parse costs as much as a
+    // small image's picture.
+    if (name.find(' ') == std::string::npos && lower.find(name) == std::string::npos) return false;
     const PdsLabel label = PdsLabel::Parse(text, BadValues::Nothing);
     return std::any_of(label.statements().begin(), label.statements().end(),
                        [&](const PdsStatement& s) {
