@@ -22,6 +22,17 @@ template <Element E, bool Swap> int CodeAt(const std::uint8_t* p) noexcept {
     return static_cast<int>(LoadElement<E, Swap>(p)) + kCodeBias<E>;
 }
 
+// The value at p's slot in a table by code (CodeSlot).
+template <Element E> std::size_t SlotAt(const std::uint8_t* p) noexcept {
+    if constexpr (ElementBytes(E) == 1) {
+        return *p;
+    } else {
+        std::uint16_t bits;
+        std::memcpy(&bits, p, sizeof bits);
+        return bits;
+    }
+}
+
 // Calls f with std::integral_constant<Element, E> and std::bool_constant<Swap> for an
 // array whose values have codes: the one switch, outside every loop.
 template <class F> decltype(auto) WithCodes(const RasterArray& a, F&& f) {
@@ -69,26 +80,31 @@ int EachValue(const ValueRun& run, const std::uint8_t* data, std::uint64_t count
     return got;
 }
 
-// Two running bounds over a run and no branch: the loop vectorises.
+// Two running bounds over a run and no branch, in the element's own type: the loop
+// vectorises in lanes of its width.
 template <Element E, bool Swap>
 void Span(const RasterArray& a, const std::uint8_t* data, std::size_t count, int band,
           CodeTally& tally) {
-    int low = tally.empty() ? CodeCount(a) : tally.low;
-    int high = tally.high;
+    using T = ElementOf<E>;
+    T low = std::numeric_limits<T>::max();
+    T high = std::numeric_limits<T>::min();
+    bool any = false;
     ForEachRun(a, band, count, [&](const ValueRun& run) {
-        EachValue<E>(
+        const int got = EachValue<E>(
             run, data, count,
             [&](int, const std::uint8_t* p) {
-                const int code = CodeAt<E, Swap>(p);
-                low = code < low ? code : low;
-                high = code > high ? code : high;
+                const T v = LoadElement<E, Swap>(p);
+                low = v < low ? v : low;
+                high = v > high ? v : high;
             },
             [](int) {});
+        any = any || got > 0;
     });
-    if (low <= high) {
-        tally.low = low;
-        tally.high = high;
-    }
+    if (!any) return;
+    const int first = static_cast<int>(low) + kCodeBias<E>;
+    const int last = static_cast<int>(high) + kCodeBias<E>;
+    tally.low = tally.empty() ? first : std::min(tally.low, first);
+    tally.high = tally.empty() ? last : std::max(tally.high, last);
 }
 
 template <Element E, bool Swap>
@@ -102,17 +118,16 @@ void Count(const RasterArray& a, const std::uint8_t* data, std::size_t count, in
     });
 }
 
-template <Element E, bool Swap, class T>
+template <Element E, class T>
 BandHeld LookUp(const RasterArray& a, const std::uint8_t* data, std::size_t count, int band,
-                const T* table, int low, std::uint8_t* out, std::size_t stride) {
+                const T* table, std::uint8_t* out, std::size_t stride) {
     BandHeld held;
     ForEachRun(a, band, count, [&](const ValueRun& run) {
         std::uint8_t* row =
             out + (static_cast<std::size_t>(run.line) * a.samples + run.sample) * stride;
         const auto put = [row, stride](int i, T v) { std::memcpy(row + i * stride, &v, sizeof v); };
         const int got = EachValue<E>(
-            run, data, count,
-            [&](int i, const std::uint8_t* p) { put(i, table[CodeAt<E, Swap>(p) - low]); },
+            run, data, count, [&](int i, const std::uint8_t* p) { put(i, table[SlotAt<E>(p)]); },
             [&](int i) { put(i, T{0}); });
         if (got > 0) held.rowsBegun = run.line + 1;
         if (got < run.count) held.complete = false;
@@ -277,18 +292,24 @@ SampleRange CodeRange(const RasterArray& a, const CodeTally& tally, StretchMode 
     return range;
 }
 
+std::size_t CodeSlot(const RasterArray& a, int code) noexcept {
+    const int bias = a.element == Element::S8 ? 128 : a.element == Element::S16 ? 32768 : 0;
+    const auto bits = static_cast<std::uint16_t>(code - bias);
+    if (ElementBytes(a.element) == 1) return bits & 0xffu;
+    return SwapOn(a.order) ? __builtin_bswap16(bits) : bits;
+}
+
 template <class T>
 BandHeld LookUpBand(const RasterArray& a, const std::uint8_t* data, std::size_t count, int band,
-                    const T* table, int low, std::uint8_t* out, std::size_t stride) {
-    return WithCodes(a, [&](auto element, auto swap) {
-        return LookUp<decltype(element)::value, decltype(swap)::value>(a, data, count, band, table,
-                                                                       low, out, stride);
+                    const T* table, std::uint8_t* out, std::size_t stride) {
+    return WithCodes(a, [&](auto element, auto) {
+        return LookUp<decltype(element)::value>(a, data, count, band, table, out, stride);
     });
 }
 
 template BandHeld LookUpBand(const RasterArray&, const std::uint8_t*, std::size_t, int,
-                             const std::uint8_t*, int, std::uint8_t*, std::size_t);
+                             const std::uint8_t*, std::uint8_t*, std::size_t);
 template BandHeld LookUpBand(const RasterArray&, const std::uint8_t*, std::size_t, int,
-                             const std::uint16_t*, int, std::uint8_t*, std::size_t);
+                             const std::uint16_t*, std::uint8_t*, std::size_t);
 
 } // namespace halvorin

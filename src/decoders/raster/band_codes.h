@@ -54,13 +54,17 @@ bool RangeCounts(const RasterArray& array, const CodeTally& tally, StretchMode m
 // same bands: min..max of the measurements, or their percentile points.
 SampleRange CodeRange(const RasterArray& array, const CodeTally& tally, StretchMode mode);
 
-// Draws band `band` through `table` (the entry of each code from `low` on): the entry of
-// picture line y and sample x goes, as its bytes lie in memory, to out + (y x samples +
-// x) x stride; 0 where the data does not hold the value. Every code the band holds must
-// have its entry. Answers which rows it began and whether every value was there, as
-// ReadBand's plane would.
+// Where a table by code holds a code's entry: at the code's stored bits as the host reads
+// them from the file, unswapped, so that a value is looked up as it lies. A table has
+// CodeCount entries; only those of the codes a band holds are ever read.
+std::size_t CodeSlot(const RasterArray& array, int code) noexcept;
+
+// Draws band `band` through `table` (CodeSlot): the entry of picture line y and sample x
+// goes, as its bytes lie in memory, to out + (y x samples + x) x stride; 0 where the data
+// does not hold the value. Every code the band holds must have its entry. Answers which
+// rows it began and whether every value was there, as ReadBand's plane would.
 template <class T>
 BandHeld LookUpBand(const RasterArray& array, const std::uint8_t* data, std::size_t count, int band,
-                    const T* table, int low, std::uint8_t* out, std::size_t stride);
+                    const T* table, std::uint8_t* out, std::size_t stride);
 
 } // namespace halvorin

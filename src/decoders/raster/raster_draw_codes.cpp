@@ -30,18 +30,20 @@ CodeTally TallyFor(const RasterArray& a, const std::uint8_t* data, std::size_t c
     return tally;
 }
 
-// A table with the entry rule(values, n, out) makes of each code's value, code
-// tally.low first; uninitialised until filled, a chunk of codes at a time.
+// A table by code (CodeSlot) with the entry rule(values, n, out) makes of each value of
+// the tally's span, a chunk of codes at a time; the slots of other codes left unwritten.
 template <class T, class Rule>
 std::unique_ptr<T[]> Table(const RasterArray& a, const CodeTally& tally, Rule&& rule) {
-    const int n = tally.span();
-    auto table = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n));
-    std::array<float, 1024> values;
-    const int chunk = static_cast<int>(values.size());
-    for (int i = 0; i < n; i += chunk) {
-        const int m = std::min(chunk, n - i);
+    auto table = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(CodeCount(a)));
+    constexpr int kChunk = 1024;
+    std::array<float, kChunk> values;
+    std::array<T, kChunk> entries;
+    for (int i = 0; i < tally.span(); i += kChunk) {
+        const int m = std::min(kChunk, tally.span() - i);
         CodeValues(a, tally.low + i, m, values.data());
-        rule(values.data(), m, table.get() + i);
+        rule(values.data(), m, entries.data());
+        for (int j = 0; j < m; ++j)
+            table[CodeSlot(a, tally.low + i + j)] = entries[static_cast<std::size_t>(j)];
     }
     return table;
 }
@@ -59,8 +61,7 @@ BandHeld DrawGrey(const RasterArray& a, const std::uint8_t* data, std::size_t co
     bitmap.resizeForOverwrite(a.samples, a.lines, PixelFormat::Grey8);
     const auto greys = Table<std::uint8_t>(
         a, tally, [&](const float* v, int n, std::uint8_t* out) { GreyRow(v, n, range, out); });
-    const BandHeld held =
-        LookUpBand(a, data, count, band, greys.get(), tally.low, bitmap.row(0), 1);
+    const BandHeld held = LookUpBand(a, data, count, band, greys.get(), bitmap.row(0), 1);
     if (!words) return held;
     bitmap.enableWords();
     const WordRule rule(a, WordRule::Measures(a) ? CodeRange(a, tally, StretchMode::MinMax)
@@ -69,7 +70,7 @@ BandHeld DrawGrey(const RasterArray& a, const std::uint8_t* data, std::size_t co
         Table<std::uint16_t>(a, tally, [&](const float* v, int n, std::uint16_t* out) {
             for (int i = 0; i < n; ++i) out[i] = AsStored(rule(v[i]));
         });
-    LookUpBand(a, data, count, band, samples.get(), tally.low, bitmap.wordRow(0), 2);
+    LookUpBand(a, data, count, band, samples.get(), bitmap.wordRow(0), 2);
     return held;
 }
 
@@ -83,8 +84,7 @@ std::vector<BandHeld> DrawColour(const RasterArray& a, const std::uint8_t* data,
         });
     std::vector<BandHeld> held;
     for (std::size_t c = 0; c < 3; ++c)
-        held.push_back(
-            LookUpBand(a, data, count, bands[c], levels.get(), tally.low, bitmap.row(0) + c, 3));
+        held.push_back(LookUpBand(a, data, count, bands[c], levels.get(), bitmap.row(0) + c, 3));
     return held;
 }
 
