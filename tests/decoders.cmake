@@ -56,3 +56,4 @@ halvorin_test(deletion_sweep_tests SHARDS 6
           decoders/sweep_run.cpp decoders/sweep_samples.cpp imq/test_encoder.cpp
           pipeline/picture_readers.cpp
   LIBS halvorin_decoders halvorin_imq PNG::PNG JPEG::JPEG GIF::GIF)
+halvorin_test(generic_tests SOURCES decoders/generic_test.cpp LIBS halvorin_decoders)

@@ -11,6 +11,7 @@ halvorin_test(pipeline_tests
     pipeline/picture_encoder_test.cpp
     pipeline/picture_readers.cpp
     pipeline/picture_test.cpp
+    pipeline/png_filter_test.cpp
     pipeline/rawdata_test.cpp
     pipeline/run_script_test.cpp
     pipeline/run_outcomes_test.cpp

@@ -14,6 +14,7 @@ halvorin_test(isis_vicar_raster_tests
 halvorin_test(fits_pds4_raster_tests
   SOURCES raster/fits_pds4_samples_test.cpp raster/pds4_fixtures_test.cpp raster/fits_fixtures_test.cpp
           raster/raster_orientation_test.cpp raster/pds4_types_test.cpp raster/raster_runs_test.cpp
+          raster/band_codes_test.cpp
   LIBS halvorin_raster)
 halvorin_test(generic_rerun_tests
   SOURCES raster/generic_rerun_test.cpp

@@ -76,9 +76,15 @@ std::string Lower(std::string s) {
 // not: the mission products write those beside their own files.
 bool NamesDataFile(const RawData& head, std::string_view labelExt, const std::string& name) {
     const std::string_view text(reinterpret_cast<const char*>(head.data()), head.count());
+    const std::string lower = Lower(std::string(text));
     if (labelExt == ".xml")
-        return Lower(std::string(text)).find("<file_name>" + name + "</file_name>") !=
-               std::string::npos;
+        return lower.find("<file_name>" + name + "</file_name>") != std::string::npos;
+    // A pointer's file name stands in the label's text as it is, unless it runs over a
+    // line within its quotes (read as a space): a label that nowhere holds a name without
+    // one, in any case, names it in no pointer and need not be parsed. The label copies
+    // a run writes beside each file are such labels, and a parse costs as much as a
+    // small image's picture.
+    if (name.find(' ') == std::string::npos && lower.find(name) == std::string::npos) return false;
     const PdsLabel label = PdsLabel::Parse(text, BadValues::Nothing);
     return std::any_of(label.statements().begin(), label.statements().end(),
                        [&](const PdsStatement& s) {
@@ -127,6 +133,13 @@ DecodeError NothingHeld(const fs::path& input, const RasterArray& array) {
 Drawn DrawArray(const fs::path& input, const RasterArray& array, const RawData& data,
                 const std::vector<int>& bands, DecodeContext& context) {
     CheckRaster(input, array);
+    if (DrawsByCode(array, bands)) {
+        const std::vector<BandHeld> held =
+            DrawCodes(array, data.data(), data.count(), bands, context);
+        if (held.front().rowsBegun == 0) throw NothingHeld(input, array);
+        return {held.front().rowsBegun,
+                std::all_of(held.begin(), held.end(), [](BandHeld h) { return h.complete; })};
+    }
     std::vector<RasterPlane> planes;
     for (const int band : bands) planes.push_back(ReadBand(array, data.data(), data.count(), band));
     if (planes.front().rowsBegun == 0) throw NothingHeld(input, array);

@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "errors.h"
+#include "raster_greys.h"
 #include "samples.h"
 
 #include <algorithm>
@@ -10,14 +11,6 @@
 
 namespace halvorin {
 namespace {
-
-bool StoredBytes(const RasterArray& a) {
-    return a.element == Element::U8 && a.scale == 1 && a.base == 0;
-}
-
-bool StoredWords(const RasterArray& a) {
-    return (a.element == Element::U16 || a.element == Element::S16) && a.scale == 1 && a.base == 0;
-}
 
 std::vector<float> Measurements(const std::vector<const RasterPlane*>& planes) {
     std::vector<float> values;
@@ -51,50 +44,20 @@ SampleRange Percentiles(std::vector<float> values) {
     return range;
 }
 
-// LinearScale(range) over a row: the same greys, without its branches per value, so
-// that the loop vectorises.
-void ScaleRow(const float* in, int n, const SampleRange& range, std::uint8_t* out) {
-    const double low = range.min;
-    const double span = range.empty ? 0.0 : range.max - range.min;
-    if (!(span > 0)) {
-        std::fill(out, out + n, std::uint8_t{0});
-        return;
-    }
-    for (int x = 0; x < n; ++x) {
-        const double v = in[x];
-        // Multiplied before dividing, so that max itself comes out as exactly 255.
-        const double g = (v - low) * 255.0 / span;
-        const bool drawn = std::fabs(v) < kNoDataMagnitude && g > 0; // false for NaN
-        out[x] = static_cast<std::uint8_t>(drawn ? std::min(g, 255.0) : 0.0);
-    }
-}
-
-// Words of values other than stored 16-bit integers spread over min..max, whatever
-// the stretch: a 16-bit picture keeps what there is.
 void DrawGrey(const RasterArray& a, const RasterPlane& plane, const SampleRange* range,
               DecodeContext& context) {
     Bitmap& bitmap = context.bitmap;
     bitmap.reset(plane.samples, plane.lines, PixelFormat::Grey8);
     const bool words = context.keepWords && a.element != Element::U8 && a.element != Element::S8;
     if (words) bitmap.enableWords();
-    const WordScale wordScale(words ? PlaneRange({&plane}, StretchMode::MinMax) : SampleRange{});
-    const double shift = a.element == Element::S16 ? 32768 : 0;
+    const WordRule word(a, words && WordRule::Measures(a)
+                               ? PlaneRange({&plane}, StretchMode::MinMax)
+                               : SampleRange{});
     for (int y = 0; y < plane.lines; ++y) {
         const float* in = plane.values.data() + static_cast<std::size_t>(y) * plane.samples;
-        std::uint8_t* out = bitmap.row(y);
-        if (range)
-            ScaleRow(in, plane.samples, *range, out);
-        else
-            for (int x = 0; x < plane.samples; ++x)
-                out[x] = std::isnan(in[x]) ? 0 : static_cast<std::uint8_t>(in[x]);
+        GreyRow(in, plane.samples, range, bitmap.row(y));
         if (!words) continue;
-        for (int x = 0; x < plane.samples; ++x) {
-            const float v = in[x];
-            const std::uint16_t w = std::isnan(v)    ? 0
-                                    : StoredWords(a) ? static_cast<std::uint16_t>(v + shift)
-                                                     : wordScale(v);
-            bitmap.setWord(x, y, w);
-        }
+        for (int x = 0; x < plane.samples; ++x) bitmap.setWord(x, y, word(in[x]));
     }
 }
 
@@ -107,9 +70,7 @@ void DrawColour(const std::vector<const RasterPlane*>& planes, const LinearScale
         const std::size_t row = static_cast<std::size_t>(y) * first.samples;
         for (int x = 0; x < first.samples; ++x)
             for (int c = 0; c < 3; ++c) {
-                const float v = planes[c]->values[row + x];
-                out[3 * x + c] =
-                    scale ? (*scale)(v) : (std::isnan(v) ? 0 : static_cast<std::uint8_t>(v));
+                out[3 * x + c] = ColourLevel(planes[c]->values[row + x], scale);
             }
     }
 }

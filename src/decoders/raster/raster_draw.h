@@ -3,8 +3,11 @@
 #include "command.h"
 #include "raster.h"
 #include "raster_plane.h"
+#include "raster_store.h"
 #include "samples.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -29,5 +32,19 @@ SampleRange PlaneRange(const std::vector<const RasterPlane*>& planes, StretchMod
 // other values spread over 0..65535.
 void DrawPlanes(const RasterArray& array, const std::vector<const RasterPlane*>& planes,
                 DecodeContext& context);
+
+// Whether DrawCodes draws these bands of the array: one (grey) or three (colour) of 8- or
+// 16-bit integers (band_codes.h), with at least as many values as their type has codes.
+// Where a small image's values span a 16-bit range, building the tables would cost
+// more than converting the values.
+bool DrawsByCode(const RasterArray& array, const std::vector<int>& bands);
+
+// The picture DrawPlanes draws from the planes of `bands` (0-based), drawn from the `count`
+// bytes of the array's file at `data` through tables by code. Answers, band by band, what
+// their planes would: the rows begun and whether every value was there. The array must be
+// checked (CheckRaster).
+std::vector<BandHeld> DrawCodes(const RasterArray& array, const std::uint8_t* data,
+                                std::size_t count, const std::vector<int>& bands,
+                                DecodeContext& context);
 
 } // namespace halvorin

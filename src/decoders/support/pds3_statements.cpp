@@ -3,6 +3,7 @@
 #include "pds3_values.h"
 
 #include <algorithm>
+#include <array>
 
 namespace halvorin {
 namespace {
@@ -55,6 +56,29 @@ class TreeBuilder {
     std::vector<std::size_t> open_{kPdsRoot};
 };
 
+// The characters that mean something to the reader: within a comment, the line's end
+// and the '*' that may close it; elsewhere, the line's end, quotes, brackets and the '/'
+// that may open a comment. NUL ends the label in either.
+struct Stops {
+    std::array<bool, 256> text{};
+    std::array<bool, 256> comment{};
+
+    constexpr Stops() {
+        for (const unsigned char c : {'\0', '\n', '\r'}) text[c] = comment[c] = true;
+        for (const unsigned char c : {'/', '"', '(', ')', '{', '}'}) text[c] = true;
+        comment['*'] = true;
+    }
+};
+constexpr Stops kStops;
+
+// The end of the run of characters from i on that mean nothing in the reader's state: a
+// label is mostly such runs, and they are taken (or, in a comment, passed over) whole.
+std::size_t PlainEnd(const std::uint8_t* bytes, std::size_t i, std::size_t limit, bool comment) {
+    const std::array<bool, 256>& stops = comment ? kStops.comment : kStops.text;
+    while (i < limit && !stops[bytes[i]]) ++i;
+    return i;
+}
+
 } // namespace
 
 PdsStatements ReadPdsStatements(const std::uint8_t* bytes, std::size_t count,
@@ -69,6 +93,10 @@ PdsStatements ReadPdsStatements(const std::uint8_t* bytes, std::size_t count,
 
     std::size_t i = 0;
     for (; i < limit; ++i) {
+        const std::size_t plain = PlainEnd(bytes, i, limit, comment);
+        if (!comment) statement.append(reinterpret_cast<const char*>(bytes + i), plain - i);
+        i = plain;
+        if (i == limit) break;
         const char c = static_cast<char>(bytes[i]);
         if (c == '\0') break;
         if (c == '\n' || c == '\r') {
