@@ -113,7 +113,7 @@ SampleRange PlaneRange(const std::vector<const RasterPlane*>& planes, StretchMod
 
 void DrawPlanes(const RasterArray& array, const std::vector<const RasterPlane*>& planes,
                 DecodeContext& context) {
-    const bool asStored = StoredBytes(array) && !context.stretch;
+    const bool asStored = PlainBytes(array) && !context.stretch;
     // Bytes drawn as stored need no range.
     const SampleRange range = asStored ? SampleRange{} : PlaneRange(planes, context.stretchMode);
     const LinearScale scale(range);

@@ -97,7 +97,7 @@ bool DrawsByCode(const RasterArray& array, const std::vector<int>& bands) {
 
 std::vector<BandHeld> DrawCodes(const RasterArray& a, const std::uint8_t* data, std::size_t count,
                                 const std::vector<int>& bands, DecodeContext& context) {
-    const bool asStored = StoredBytes(a) && !context.stretch;
+    const bool asStored = PlainBytes(a) && !context.stretch;
     const bool colour = bands.size() == 3;
     const bool words =
         !colour && context.keepWords && a.element != Element::U8 && a.element != Element::S8;

@@ -14,13 +14,14 @@ namespace halvorin {
 // integers, once for each value it holds, into the table it is then drawn through
 // (band_codes.h). Both must give the same picture.
 
-// Bytes stored as they are: drawn as stored unless the brightness stretch is on.
-inline bool StoredBytes(const RasterArray& a) {
+// Bytes stored as they are (no scale, no base): drawn as stored unless the brightness
+// stretch is on.
+inline bool PlainBytes(const RasterArray& a) {
     return a.element == Element::U8 && a.scale == 1 && a.base == 0;
 }
 
 // 16-bit integers stored as they are: a 16-bit picture keeps them.
-inline bool StoredWords(const RasterArray& a) {
+inline bool PlainWords(const RasterArray& a) {
     return (a.element == Element::U16 || a.element == Element::S16) && a.scale == 1 && a.base == 0;
 }
 
@@ -54,11 +55,11 @@ inline void GreyRow(const float* in, int n, const SampleRange* range, std::uint8
 class WordRule {
   public:
     WordRule(const RasterArray& a, const SampleRange& minMax)
-        : stored_(StoredWords(a)), shift_(a.element == Element::S16 ? 32768 : 0),
+        : stored_(PlainWords(a)), shift_(a.element == Element::S16 ? 32768 : 0),
           scale_(stored_ ? SampleRange{} : minMax) {}
 
     // Whether the rule needs the band's min..max.
-    static bool Measures(const RasterArray& a) { return !StoredWords(a); }
+    static bool Measures(const RasterArray& a) { return !PlainWords(a); }
 
     std::uint16_t operator()(float v) const noexcept {
         if (std::isnan(v)) return 0;
