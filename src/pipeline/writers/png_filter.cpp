@@ -117,6 +117,7 @@ std::size_t PaethManyAtATime(const std::uint8_t*, const std::uint8_t*, std::size
 void FilterPngRow(PngFilter filter, const std::uint8_t* row, const std::uint8_t* prev,
                   std::size_t length, std::size_t bpp, std::uint8_t* out) {
     *out++ = static_cast<std::uint8_t>(filter);
+    if (length == 0) return; // an empty row has no bytes to copy (nor, maybe, an address)
     // The pixel left of the first one counts as zero.
     const std::size_t head = bpp < length ? bpp : length;
     switch (filter) {
