@@ -7,12 +7,13 @@
 //
 // (defaults: .img, 2048 and 41000 bytes: a Pathfinder frame of bench/pds_corpus).
 
+#include "cpu_time.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,15 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](timeval t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 bool ReadWhole(const fs::path& path, std::vector<char>& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -73,7 +65,7 @@ int main(int argc, char** argv) {
     }
     std::vector<char> buffer;
     for (int round = 0; round < 3; ++round) {
-        const double start = CpuSeconds();
+        const double start = ProcessCpuSeconds();
         for (const fs::path& input : inputs) {
             fs::path labelCopy = input, picturePath = input;
             labelCopy.replace_extension(".file_work_lbl");
@@ -84,7 +76,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        const double spent = CpuSeconds() - start;
+        const double spent = ProcessCpuSeconds() - start;
         std::printf("round %d: %.3f ms CPU per file (%zu files)\n", round + 1,
                     spent * 1e3 / static_cast<double>(inputs.size()), inputs.size());
         for (const fs::path& input : inputs)

@@ -12,6 +12,7 @@
 // at each of them (they match Giotto's "*.lbl") and passes them over.
 
 #include "command.h"
+#include "cpu_time.h"
 #include "find_files.h"
 #include "rawdata.h"
 #include "real_corpus.h"
@@ -31,17 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// CPU time (user + sys) of the process: with one worker the run is this thread alone, and
-// unlike the wall clock it holds still while other work shares the cores.
-double Seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](timeval t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -99,9 +89,9 @@ double TimedRun(const halvorin::Command& command, const fs::path& corpus) {
     settings.jobs = 1;
     halvorin::RunObserver quiet;
     RemovePictures(corpus);
-    const double start = Seconds();
+    const double start = ProcessCpuSeconds();
     halvorin::ConvertTree(command, corpus, settings, control, quiet);
-    return Seconds() - start;
+    return ProcessCpuSeconds() - start;
 }
 
 // Recognition alone over the files the auto command lists.
@@ -111,7 +101,7 @@ double TimedRecognition(const halvorin::Command& all, const fs::path& corpus, st
         if (entry.is_regular_file()) files.push_back(entry.path());
     halvorin::RawData head;
     listed = 0;
-    const double start = Seconds();
+    const double start = ProcessCpuSeconds();
     for (const fs::path& file : files) {
         const auto name = file.filename().string();
         if (std::none_of(
@@ -122,7 +112,7 @@ double TimedRecognition(const halvorin::Command& all, const fs::path& corpus, st
         ++listed;
         halvorin::RecogniseProduct(halvorin::Commands(), file, head);
     }
-    return Seconds() - start;
+    return ProcessCpuSeconds() - start;
 }
 
 void Measure(const halvorin::Command& command, const fs::path& corpus, std::size_t files,
